@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cerr << "pumpwick: the window is not built yet\n";
+    return 1;
+}

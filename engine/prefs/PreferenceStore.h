@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+// The game's saved progress: integers, floats and strings under text keys.
+// Reads always come from memory, so a write is visible at once; a store that keeps
+// a file makes the writes of one frame durable together when EndFrame() runs.
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual int GetInt(const std::string& key, int defaultValue = 0) const = 0;
+    virtual float GetFloat(const std::string& key, float defaultValue = 0.0f) const = 0;
+    virtual std::string GetString(const std::string& key,
+                                  const std::string& defaultValue = "") const = 0;
+    virtual bool HasKey(const std::string& key) const = 0;
+
+    virtual void SetInt(const std::string& key, int value) = 0;
+    virtual void SetFloat(const std::string& key, float value) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+
+    // Called by the world at the end of every frame: the frame's writes become durable.
+    virtual void EndFrame() {}
+    // Makes everything durable now and tidies the file (quit, focus lost, quiet moments).
+    virtual void Flush() {}
+};
+
+}  // namespace engine
