@@ -1,0 +1,28 @@
+#include "engine/physics/CapsuleCollider.h"
+
+#include <algorithm>
+
+#include <glm/common.hpp>
+
+#include "engine/data/Registry.h"
+#include "engine/physics/detail/Shape.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+detail::Shape CapsuleCollider::WorldShape() const {
+    const glm::vec3 scale = glm::abs(transform().lossyScale());
+    return detail::CapsuleShape(WorldCenter(), radius * std::max(scale.x, scale.z),
+                                height * scale.y);
+}
+
+}  // namespace engine
+
+using engine::CapsuleCollider;
+
+PUMPWICK_COMPONENT(CapsuleCollider, [](auto& c) {
+    c.field("isTrigger", &CapsuleCollider::isTrigger)
+        .field("center", &CapsuleCollider::center)
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height);
+});

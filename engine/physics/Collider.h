@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+
+#include <glm/vec3.hpp>
+
+#include "engine/physics/Bounds.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+namespace detail {
+struct Shape;
+}
+
+// A volume on an object: solid, or a trigger that reports what passes through it. It
+// takes part in physics while enabled on an active object; being disabled, hidden or
+// destroyed drops its overlaps without a leave.
+class Collider : public Component {
+public:
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};  // offset from the object's origin, in its local axes
+
+    // The world-space box around the collider (what navigation builds floors and
+    // obstacles from).
+    Bounds WorldBounds() const;
+    // The collider's solid in world space, what overlap tests use.
+    virtual detail::Shape WorldShape() const = 0;
+
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+protected:
+    // Where `center` lands in the world, following the object's position, rotation and scale.
+    glm::vec3 WorldCenter() const;
+
+private:
+    friend class PhysicsWorld;
+    uint32_t id_ = 0;            // stable within its world, never reused
+    int slot_ = -1;              // index among the registered colliders, -1 when out
+    uint32_t registration_ = 0;  // rises each time it registers again
+};
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+
+// Colliders, trigger events, rigid bodies and the character controller in one include.
+//
+// Put a BoxCollider, SphereCollider or CapsuleCollider on an object; mark it isTrigger
+// for a volume that reports who passes through. Every physics step the world's
+// PhysicsWorld sends OnTriggerEnter / OnTriggerStay / OnTriggerExit(Collider& other) to
+// every component of both objects of a pair in which at least one is a trigger.
+// Disabling, hiding or destroying a collider drops its overlaps without an exit.
+//
+//   struct Pad : engine::Component {
+//       void OnTriggerEnter(engine::Collider& other) override {
+//           if (other.gameObject().CompareTag("Player")) { ... }
+//       }
+//   };
+//
+// A Rigidbody falls, takes AddForce (per step) and AddImpulse (at once) and rests on the
+// ground at y = 0. A CharacterController walks: SimpleMove(velocity) from Update, then
+// read velocity() and isGrounded(). Navigation reads floors and obstacles through
+// PhysicsWorld::ForEachCollider and Collider::WorldBounds.
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"

@@ -1,0 +1,259 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+
+#include <glm/common.hpp>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/Shape.h"
+#include "engine/physics/detail/Slide.h"
+#include "engine/physics/detail/TriggerGrid.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+
+// Most colliders (pads, furniture, people) are two to four units across.
+constexpr float kCellSize = 4.0f;
+
+// Leaves go out before enters, so moving from one pad straight onto the next reads in order.
+enum class EventKind : uint8_t { Exit, Enter, Stay };
+
+struct TriggerEvent {
+    EventKind kind;
+    uint64_t key;
+    Ref<Collider> first;
+    Ref<Collider> second;
+    uint32_t firstRegistration;
+    uint32_t secondRegistration;
+};
+
+bool ByKey(const detail::Contact& a, const detail::Contact& b) {
+    return a.key < b.key;
+}
+
+}  // namespace
+
+struct PhysicsWorld::State {
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::vector<detail::Proxy> proxies;
+    std::vector<detail::Contact> found;     // this step's pairs
+    std::vector<detail::Contact> overlaps;  // the pairs as of the last step, by key
+    std::vector<TriggerEvent> events;
+    std::vector<detail::Shape> walls;  // what the current character move slides against
+    detail::TriggerGrid grid{kCellSize};
+    uint32_t nextId = 1;
+
+    void CollectProxies();
+    void CompareWithLastStep();
+    void Deliver();
+    void GatherSolids(const Bounds& area, const SceneObject& mover);
+    static bool StillPaired(const TriggerEvent& event);
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : Service(world), state_(std::make_unique<State>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    for (Rigidbody* body : state_->bodies) {
+        body->Integrate(dt);
+    }
+    state_->CollectProxies();
+    state_->found.clear();
+    state_->grid.FindPairs(state_->proxies, state_->found);
+    std::sort(state_->found.begin(), state_->found.end(), ByKey);
+    state_->CompareWithLastStep();
+    state_->Deliver();
+}
+
+void PhysicsWorld::State::CollectProxies() {
+    proxies.clear();
+    for (Collider* collider : colliders) {
+        const SceneObject& object = collider->gameObject();
+        // Marked for destruction: already gone as far as overlaps are concerned.
+        if (object.destroying() || !object.activeInHierarchy()) {
+            continue;
+        }
+        proxies.push_back(
+            {collider->WorldShape(), collider, &object, collider->id_, collider->isTrigger});
+    }
+}
+
+void PhysicsWorld::State::CompareWithLastStep() {
+    events.clear();
+    const auto event = [this](EventKind kind, const detail::Contact& contact) {
+        events.push_back({kind, contact.key, Ref<Collider>(contact.first),
+                          Ref<Collider>(contact.second), contact.first->registration_,
+                          contact.second->registration_});
+    };
+    size_t i = 0;
+    size_t j = 0;
+    while (i < overlaps.size() || j < found.size()) {
+        if (j == found.size() || (i < overlaps.size() && overlaps[i].key < found[j].key)) {
+            const detail::Contact& gone = overlaps[i++];
+            // A side on its way to destruction drops the pair without a leave.
+            if (!gone.first->gameObject().destroying() && !gone.second->gameObject().destroying()) {
+                event(EventKind::Exit, gone);
+            }
+        } else if (i == overlaps.size() || found[j].key < overlaps[i].key) {
+            event(EventKind::Enter, found[j++]);
+        } else {
+            event(EventKind::Stay, found[j++]);
+            ++i;
+        }
+    }
+    overlaps.swap(found);
+    std::sort(events.begin(), events.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
+        return a.kind != b.kind ? a.kind < b.kind : a.key < b.key;
+    });
+}
+
+namespace {
+
+void Send(EventKind kind, Component& receiver, Collider& other) {
+    switch (kind) {
+        case EventKind::Enter:
+            receiver.OnTriggerEnter(other);
+            break;
+        case EventKind::Stay:
+            receiver.OnTriggerStay(other);
+            break;
+        case EventKind::Exit:
+            receiver.OnTriggerExit(other);
+            break;
+    }
+}
+
+}  // namespace
+
+// Neither side was disabled or hidden by an earlier callback of this step: both are still
+// in the registration the pair was found in. An object marked for destruction exists until
+// the frame ends, so it still hears this step.
+bool PhysicsWorld::State::StillPaired(const TriggerEvent& event) {
+    const Collider* first = event.first.get();
+    const Collider* second = event.second.get();
+    return first != nullptr && second != nullptr && first->slot_ >= 0 && second->slot_ >= 0 &&
+           first->registration_ == event.firstRegistration &&
+           second->registration_ == event.secondRegistration;
+}
+
+void PhysicsWorld::State::Deliver() {
+    // Callbacks may create objects and components, so indices rather than iterators;
+    // nothing is freed before the end of the frame.
+    for (size_t e = 0; e < events.size(); ++e) {
+        const TriggerEvent& event = events[e];
+        for (int side = 0; side < 2 && StillPaired(event); ++side) {
+            Collider* self = (side == 0 ? event.first : event.second).get();
+            Collider* other = (side == 0 ? event.second : event.first).get();
+            const SceneObject& object = self->gameObject();
+            const size_t count = object.components().size();
+            for (size_t c = 0; c < count && StillPaired(event); ++c) {
+                Component* receiver = object.components()[c].get();
+                if (receiver->alive()) {
+                    Send(event.kind, *receiver, *other);
+                }
+            }
+        }
+    }
+    events.clear();
+}
+
+void PhysicsWorld::ForEachCollider(const std::function<void(Collider&)>& visit) const {
+    for (Collider* collider : state_->colliders) {
+        visit(*collider);
+    }
+}
+
+size_t PhysicsWorld::colliderCount() const {
+    return state_->colliders.size();
+}
+
+size_t PhysicsWorld::overlapCount() const {
+    return state_->overlaps.size();
+}
+
+glm::vec2 PhysicsWorld::SlideCircle(const SceneObject& mover, const glm::vec2& start,
+                                    const glm::vec2& move, float radius, float bottom, float top) {
+    const glm::vec2 lo = glm::min(start, start + move) - radius;
+    const glm::vec2 hi = glm::max(start, start + move) + radius;
+    state_->GatherSolids({{lo.x, bottom, lo.y}, {hi.x, top, hi.y}}, mover);
+    return detail::SlideCircle(start, move, radius, state_->walls);
+}
+
+void PhysicsWorld::State::GatherSolids(const Bounds& area, const SceneObject& mover) {
+    walls.clear();
+    for (const Collider* collider : colliders) {
+        const SceneObject& object = collider->gameObject();
+        if (collider->isTrigger || &object == &mover || object.destroying()) {
+            continue;
+        }
+        detail::Shape shape = collider->WorldShape();
+        if (!area.Overlaps(shape.bounds)) {
+            continue;
+        }
+        const auto* box = dynamic_cast<const BoxCollider*>(collider);
+        if (box != nullptr && box->walkable) {
+            continue;
+        }
+        walls.push_back(shape);
+    }
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    if (collider.slot_ >= 0) {
+        return;
+    }
+    if (collider.id_ == 0) {
+        collider.id_ = state_->nextId++;
+    }
+    ++collider.registration_;
+    collider.slot_ = static_cast<int>(state_->colliders.size());
+    state_->colliders.push_back(&collider);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    if (collider.slot_ < 0) {
+        return;
+    }
+    auto& list = state_->colliders;
+    Collider* last = list.back();
+    list[static_cast<size_t>(collider.slot_)] = last;
+    last->slot_ = collider.slot_;
+    list.pop_back();
+    collider.slot_ = -1;
+    // Its overlaps end here, silently: enabled again inside a volume, it enters afresh.
+    auto& overlaps = state_->overlaps;
+    overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(),
+                                  [&collider](const detail::Contact& contact) {
+                                      return contact.first == &collider ||
+                                             contact.second == &collider;
+                                  }),
+                   overlaps.end());
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+    if (body.slot_ >= 0) {
+        return;
+    }
+    body.slot_ = static_cast<int>(state_->bodies.size());
+    state_->bodies.push_back(&body);
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body) {
+    if (body.slot_ < 0) {
+        return;
+    }
+    auto& list = state_->bodies;
+    Rigidbody* last = list.back();
+    list[static_cast<size_t>(body.slot_)] = last;
+    last->slot_ = body.slot_;
+    list.pop_back();
+    body.slot_ = -1;
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+#include "engine/data/Registry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+namespace {
+// A mass of zero would fling the body to infinity at the first push.
+constexpr float kMinMass = 1e-4f;
+}  // namespace
+
+void Rigidbody::AddForce(const glm::vec3& force) {
+    force_ += force;
+}
+
+void Rigidbody::AddImpulse(const glm::vec3& impulse) {
+    velocity += impulse * InverseMass();
+}
+
+void Rigidbody::OnEnable() {
+    world().GetService<PhysicsWorld>().Register(*this);
+}
+
+void Rigidbody::OnDisable() {
+    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) {
+        physics->Unregister(*this);
+    }
+}
+
+float Rigidbody::InverseMass() const {
+    return 1.0f / std::max(mass, kMinMass);
+}
+
+void Rigidbody::Integrate(float dt) {
+    const glm::vec3 push = force_;
+    force_ = glm::vec3(0.0f);
+    if (isKinematic) {
+        return;
+    }
+    velocity += push * InverseMass() * dt;
+    if (useGravity) {
+        velocity.y += PhysicsWorld::kGravity * dt;
+    }
+    velocity *= 1.0f / (1.0f + std::max(drag, 0.0f) * dt);
+
+    Transform& t = transform();
+    glm::vec3 position = t.position() + velocity * dt;
+    t.SetPosition(position);
+    const float sunk = LowestPoint();
+    if (sunk < 0.0f) {
+        position.y -= sunk;
+        t.SetPosition(position);
+        velocity.y = std::max(velocity.y, 0.0f);
+    }
+}
+
+float Rigidbody::LowestPoint() const {
+    bool found = false;
+    float lowest = 0.0f;
+    for (const auto& component : gameObject().components()) {
+        const auto* collider = dynamic_cast<const Collider*>(component.get());
+        if (collider != nullptr && collider->isActiveAndEnabled()) {
+            const float bottom = collider->WorldBounds().min.y;
+            lowest = found ? std::min(lowest, bottom) : bottom;
+            found = true;
+        }
+    }
+    return found ? lowest : transform().position().y;
+}
+
+}  // namespace engine
+
+using engine::Rigidbody;
+
+PUMPWICK_COMPONENT(Rigidbody, [](auto& c) {
+    c.field("mass", &Rigidbody::mass)
+        .field("drag", &Rigidbody::drag)
+        .field("useGravity", &Rigidbody::useGravity)
+        .field("isKinematic", &Rigidbody::isKinematic)
+        .field("velocity", &Rigidbody::velocity);
+});

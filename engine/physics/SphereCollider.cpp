@@ -1,0 +1,26 @@
+#include "engine/physics/SphereCollider.h"
+
+#include <algorithm>
+
+#include <glm/common.hpp>
+
+#include "engine/data/Registry.h"
+#include "engine/physics/detail/Shape.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+detail::Shape SphereCollider::WorldShape() const {
+    const glm::vec3 scale = glm::abs(transform().lossyScale());
+    return detail::SphereShape(WorldCenter(), radius * std::max({scale.x, scale.y, scale.z}));
+}
+
+}  // namespace engine
+
+using engine::SphereCollider;
+
+PUMPWICK_COMPONENT(SphereCollider, [](auto& c) {
+    c.field("isTrigger", &SphereCollider::isTrigger)
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius);
+});

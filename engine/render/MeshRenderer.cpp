@@ -1,0 +1,12 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/data/Registry.h"
+
+using engine::MeshRenderer;
+PUMPWICK_COMPONENT(MeshRenderer, [](auto& c) {
+    c.field("primitive", &MeshRenderer::primitive)
+        .field("size", &MeshRenderer::size)
+        .field("center", &MeshRenderer::center)
+        .field("color", &MeshRenderer::color)
+        .field("castShadow", &MeshRenderer::castShadow);
+});
