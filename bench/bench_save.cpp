@@ -1,0 +1,77 @@
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/prefs/SqliteStore.h"
+
+namespace {
+
+// The 99th percentile of the latencies, in their unit.
+double Percentile99(std::vector<double> latencies) {
+    if (latencies.empty()) {
+        return 0.0;
+    }
+    const std::size_t rank = (latencies.size() * 99 + 99) / 100 - 1;
+    std::nth_element(latencies.begin(), latencies.begin() + rank, latencies.end());
+    return latencies[rank];
+}
+
+// One busy frame on the file store: the wallet, the experience and an upgrade counter
+// change, and the end of the frame makes them durable. The occasional checkpoint of a long
+// session without quiet moments lands in the timings too.
+void BM_SaveCommit(benchmark::State& state) {
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "pumpwick-bench-save-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    std::vector<double> latencies;
+    {
+        std::unique_ptr<engine::SqliteStore> store =
+            engine::SqliteStore::Open(folder + "/save.sqlite");
+        if (store == nullptr) {
+            state.SkipWithError("cannot open the save");
+            return;
+        }
+        // The save of a well-advanced game, so commits touch a tree of realistic size.
+        for (int index = 0; index < 200; ++index) {
+            store->SetString("Grocery " + std::to_string(index), "popo");
+            store->SetInt("GymMoney " + std::to_string(index), index);
+        }
+        store->Flush();
+
+        latencies.reserve(static_cast<std::size_t>(state.max_iterations));
+        int frame = 0;
+        for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
+            ++frame;
+            store->SetInt("Money", frame * 10);
+            store->SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
+            store->SetInt("GymSpeed 3", frame);
+            store->EndFrame();
+            latencies.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+
+    state.counters["p99_us"] = Percentile99(latencies);
+    state.counters["max_us"] =
+        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
+}
+BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/prefs/PreferenceStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Where the save lives unless the player names another file:
+// $XDG_DATA_HOME/pumpwick/save.sqlite, or ~/.local/share/pumpwick/save.sqlite.
+std::string DefaultSavePath();
+
+// The save file. Every key is loaded when it opens and read from memory afterwards; the
+// writes of one frame are committed together by EndFrame(), so a crash or kill loses at
+// most the frame it struck in and never damages the file. One game holds a save at a time.
+class SqliteStore final : public PreferenceStore {
+public:
+    // Opens the save at path, making its folders and the file when missing. A file that is
+    // not a sound Pumpwick save is kept aside as <path>.damaged-<UTC time> and a fresh save
+    // begins. Anything worth telling the player is logged as one sentence and also left in
+    // *report (empty when all went well). Returns null when no save can be kept at path:
+    // the place cannot be written, or another running game holds the file.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path,
+                                             std::string* report = nullptr);
+
+    // Flushes.
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    int GetInt(const std::string& key, int defaultValue = 0) const override;
+    float GetFloat(const std::string& key, float defaultValue = 0.0f) const override;
+    std::string GetString(const std::string& key,
+                          const std::string& defaultValue = "") const override;
+    bool HasKey(const std::string& key) const override;
+
+    void SetInt(const std::string& key, int value) override;
+    void SetFloat(const std::string& key, float value) override;
+    void SetString(const std::string& key, const std::string& value) override;
+
+    void EndFrame() override;
+    void Flush() override;
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    struct Entry {
+        Value value;
+        bool dirty = false;
+        mutable bool mismatchReported = false;
+    };
+    using Entries = std::unordered_map<std::string, Entry>;
+
+    SqliteStore(std::string path, sqlite3* db);
+    bool Prepare();
+
+    const Value* Find(const std::string& key, std::size_t wantedType) const;
+    void Set(const std::string& key, Value value);
+    bool Commit();
+    void ReportWriteFailure();
+    void Checkpoint(int mode);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    sqlite3_stmt* write_ = nullptr;
+
+    Entries entries_;
+    // Entries changed since the last commit; map nodes never move, so pointers stay valid.
+    std::vector<Entries::value_type*> dirty_;
+    int walFrames_ = 0;
+    int checkpointAtFrames_;
+    bool writeFailing_ = false;
+};
+
+}  // namespace engine
