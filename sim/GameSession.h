@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/ads/LocalAdService.h"
+#include "engine/data/SceneLibrary.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/scene/World.h"
+
+// What every way of running the game shares: the scene files, the save, the world, and
+// the boot scene loaded into it.
+struct SessionOptions {
+    std::string scenesDirectory;  // empty: the scenes/ of the source tree
+    std::string savePath;         // empty: the default save file
+    bool fresh = false;           // an empty save (in memory when no path is given)
+    uint64_t seed = 1;
+    engine::AdPolicy ads = engine::AdPolicy::Watch;
+};
+
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+
+    // Reads and checks the scenes, opens the save and loads scene 0. On failure *error
+    // holds every problem, one a line.
+    bool Open(std::string* error);
+
+    engine::World& world() { return *world_; }
+    engine::PreferenceStore& store() { return *store_; }
+    engine::SceneLibrary& library() { return library_; }
+    const SessionOptions& options() const { return options_; }
+
+    static const char* const kSceneFiles[];
+
+private:
+    SessionOptions options_;
+    engine::SceneLibrary library_;
+    std::unique_ptr<engine::PreferenceStore> store_;
+    std::unique_ptr<engine::World> world_;
+};

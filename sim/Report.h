@@ -1,0 +1,43 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+// What one headless run measured, written as summary.json, timeline.csv, timeline.svg.
+struct TimelineRow {
+    double seconds = 0;
+    int money = 0;
+    int level = 0;
+    size_t objects = 0;
+    size_t people = 0;
+    double rssMb = 0;
+};
+
+struct RunReport {
+    uint64_t seed = 0;
+    double simulatedSeconds = 0;
+    double wallSeconds = 0;
+    double tutorialDoneAt = -1;
+    int level = 0;
+    std::map<int, double> levelReachedAt;
+    int money = 0;
+    long long earnedTotal = 0;
+    std::vector<std::pair<std::string, double>> purchases;
+    int clientsPunched = 0;
+    int peopleStuck = 0;
+    size_t maxObjects = 0;
+    double frameMsP50 = 0;
+    double frameMsP99 = 0;
+    std::vector<std::string> invariantBreaks;
+    std::vector<TimelineRow> timeline;
+
+    nlohmann::json Summary() const;
+    // Writes the three files; false with a message when the folder cannot be written.
+    bool Write(const std::string& directory, std::string* error) const;
+};
+
+double ResidentMegabytes();
