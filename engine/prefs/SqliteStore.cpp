@@ -67,15 +67,22 @@ Outcome Damaged(std::string reason) {
 }
 
 Outcome FromError(sqlite3* db, int result) {
+    // Only trouble reaching the file leaves it alone; anything SQLite says about what it
+    // read (a corrupt page, an unsupported schema format, a malformed schema) is damage.
     switch (result & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-            return Damaged(std::string("is damaged (") + sqlite3_errmsg(db) + ")");
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return {Verdict::Unusable, "another running Pumpwick is using it"};
-        default:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_NOMEM:
+        case SQLITE_AUTH:
             return {Verdict::Unusable, sqlite3_errmsg(db)};
+        default:
+            return Damaged(std::string("is damaged (") + sqlite3_errmsg(db) + ")");
     }
 }
 

@@ -239,8 +239,9 @@ void World::Frame(float dt, double realDt) {
             c->Update();
         }
     }
-    for (auto& [type, service] : services_) {
-        service->FrameStep(dt);
+    // By index: a step may create the first collider or agent, and so a new service.
+    for (size_t i = 0; i < services_.size(); ++i) {
+        services_[i].second->FrameStep(dt);
     }
     ResumeRoutines();
     const size_t lateCount = components_.size();
@@ -303,8 +304,8 @@ void World::RunPhysics(float dt) {
                 c->FixedUpdate();
             }
         }
-        for (auto& [type, service] : services_) {
-            service->PhysicsStep(time_.fixedDeltaTime);
+        for (size_t i = 0; i < services_.size(); ++i) {
+            services_[i].second->PhysicsStep(time_.fixedDeltaTime);
         }
     }
     if (physicsAccumulator_ < 0) {
@@ -543,8 +544,8 @@ bool World::LoadScene(int index, std::string* error) {
         ConstructionBatch batch(*this);
         built = sceneSource_->Build(*this, index, error);
         if (built) {
-            for (auto& [type, service] : services_) {
-                service->SceneBuilt();
+            for (size_t i = 0; i < services_.size(); ++i) {
+                services_[i].second->SceneBuilt();
             }
         }
     }

@@ -353,6 +353,14 @@ TEST_F(SqliteStoreTest, ADamagedFileIsKeptAsideUntouchedAndAFreshSaveBegins) {
              RunSql(path, "UPDATE prefs SET value=4294967296 WHERE key='Money'");
          },
          "holds a value under \"Money\" that does not fit its type"},
+        {"a header naming a schema format SQLite does not know",
+         [](const std::string& path) {
+             MakeSave(path);
+             std::string bytes = ReadBytes(path);
+             bytes[44 + 3] = 99;  // the schema format number, a big-endian word at 44
+             WriteBytes(path, bytes);
+         },
+         "is damaged (unsupported file format)"},
         {"an unknown type",
          [](const std::string& path) {
              MakeSave(path);
