@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/nav/NavBox.h"
+#include "engine/scene/Service.h"
+
+class dtCrowd;
+
+namespace engine {
+
+class NavMeshAgent;
+namespace detail {
+class NavMesh;
+}
+
+// The navigation mesh of the loaded scene and the one crowd that walks every enabled
+// NavMeshAgent over it (world.GetService<NavigationService>()). The mesh is built when
+// first needed after each scene load (the first frame step, at the latest), from the
+// world's walkable floors and solid obstacles (CollectNavBoxes). Each frame, after the
+// per-frame steps, the crowd moves by the frame's time and the agents' objects follow.
+class NavigationService : public Service {
+public:
+    static constexpr int kMaxAgents = 512;
+
+    explicit NavigationService(World& world);
+    ~NavigationService() override;
+
+    // Builds the mesh again now from the world's colliders, or from the given boxes (these
+    // hold until the next scene load). Agents stay in the crowd and keep their destinations.
+    void Rebuild();
+    void Rebuild(const std::vector<NavBox>& boxes);
+
+    // Both build the mesh first if it is due, so ask from Start on, once the scene's
+    // floors all exist.
+    bool hasMesh();
+    // The point of the mesh nearest to p; false without a mesh or for a point not finite.
+    bool SamplePosition(const glm::vec3& p, glm::vec3* onMesh);
+
+    // Agents walking in the crowd (an enabled agent joins once a mesh exists).
+    int agentCount() const;
+
+    void FrameStep(float dt) override;
+
+private:
+    friend class NavMeshAgent;
+
+    bool meshCurrent() const;
+    void EnsureMesh();
+    void BuildFrom(const std::vector<NavBox>& boxes);
+
+    void Register(NavMeshAgent& agent);
+    void Unregister(NavMeshAgent& agent);
+    bool Join(NavMeshAgent& agent, const glm::vec3& at);
+    void Leave(NavMeshAgent& agent);
+    void Warp(NavMeshAgent& agent, const glm::vec3& p);
+    void Halt(NavMeshAgent& agent);
+    bool Aim(NavMeshAgent& agent, const glm::vec3& p);
+    bool PutOnMesh(NavMeshAgent& agent);
+    void SyncParameters(NavMeshAgent& agent);
+    void HandOverDestination(NavMeshAgent& agent);
+    bool NudgeTarget(NavMeshAgent& agent);
+    void Follow(NavMeshAgent& agent);
+    void ReviewProgress(NavMeshAgent& agent);
+    glm::vec3 Velocity(const NavMeshAgent& agent) const;
+    float RemainingDistance(const NavMeshAgent& agent) const;
+    glm::vec3 CrowdPosition(const NavMeshAgent& agent) const;
+
+    std::unique_ptr<detail::NavMesh> mesh_;
+    std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
+    std::vector<NavMeshAgent*> agents_;  // every enabled agent, in the crowd or waiting
+    uint64_t builds_ = 0;
+    uint64_t builtForScene_ = 0;
+    bool crowdFullReported_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#include "engine/nav/detail/NavMesh.h"
+
+#include <cmath>
+
+#include <DetourAlloc.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <glm/common.hpp>
+
+#include "engine/nav/detail/RecastBuild.h"
+
+namespace engine::detail {
+
+namespace {
+
+constexpr int kQueryNodes = 2048;
+// Most points asked about lie on or beside the floor; this box finds them cheaply.
+constexpr float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
+constexpr float kBoundsMargin = 1.0f;
+
+bool Finite(const glm::vec3& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+}  // namespace
+
+std::unique_ptr<NavMesh> NavMesh::Build(const std::vector<NavBox>& boxes) {
+    std::unique_ptr<NavMesh> result(new NavMesh());
+    const RecastSettings settings{kAgentRadius, kAgentHeight, kAgentClimb, kCellSize, kCellHeight};
+    RecastTile tile;
+    if (!BuildRecastTile(boxes, settings, &tile)) {
+        return result;
+    }
+    dtNavMesh* mesh = dtAllocNavMesh();
+    if (mesh == nullptr || dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
+        dtFree(tile.data);
+        dtFreeNavMesh(mesh);
+        return result;
+    }
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    if (query == nullptr || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+        return result;
+    }
+    result->mesh_ = mesh;
+    result->query_ = query;
+    result->boundsMin_ = tile.boundsMin;
+    result->boundsMax_ = tile.boundsMax;
+    return result;
+}
+
+NavMesh::~NavMesh() {
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+}
+
+const dtQueryFilter& NavMesh::filter() const {
+    static const dtQueryFilter walkAnywhere;
+    return walkAnywhere;
+}
+
+bool NavMesh::FindNearest(const glm::vec3& p, glm::vec3* onMesh, uint64_t* polygon) const {
+    if (empty() || !Finite(p)) {
+        return false;
+    }
+    // A point far outside is brought to the mesh's doorstep first, so the search box stays
+    // small and the arithmetic stays exact.
+    const glm::vec3 margin(kBoundsMargin);
+    const glm::vec3 from = glm::clamp(p, boundsMin_ - margin, boundsMax_ + margin);
+    dtPolyRef ref = 0;
+    float nearest[3] = {from.x, from.y, from.z};
+    query_->findNearestPoly(&from.x, kNearExtents, &filter(), &ref, nearest);
+    if (ref == 0) {
+        const glm::vec3 wide = boundsMax_ - boundsMin_ + margin * 2.0f;
+        query_->findNearestPoly(&from.x, &wide.x, &filter(), &ref, nearest);
+    }
+    if (ref == 0) {
+        return false;
+    }
+    *onMesh = glm::vec3(nearest[0], nearest[1], nearest[2]);
+    if (polygon != nullptr) {
+        *polygon = ref;
+    }
+    return true;
+}
+
+bool NavMesh::StraightWalkClear(const glm::vec3& a, const glm::vec3& b) const {
+    glm::vec3 start;
+    uint64_t startRef = 0;
+    if (!FindNearest(a, &start, &startRef) || !Finite(b)) {
+        return false;
+    }
+    float hit = 0.0f;
+    float normal[3];
+    int visited = 0;
+    const dtStatus status = query_->raycast(static_cast<dtPolyRef>(startRef), &start.x, &b.x,
+                                            &filter(), &hit, normal, nullptr, &visited, 0);
+    return dtStatusSucceed(status) && hit >= 1.0f;
+}
+
+}  // namespace engine::detail
