@@ -60,6 +60,9 @@ struct Outcome {
     // Completes "The save <path> ..." when damaged, "Cannot open the save <path>: ..." when
     // unusable.
     std::string reason;
+    // Keys of a sound save whose stored values do not fit their type: they read as their
+    // defaults, and the rest of the progress is kept.
+    std::vector<std::string> misfits;
 };
 
 Outcome Damaged(std::string reason) {
@@ -182,6 +185,7 @@ bool DecodeValue(sqlite3_stmt* row, Value& out) {
 }
 
 Outcome ReadRows(sqlite3* db, Rows& rows) {
+    std::vector<std::string> misfits;
     Statement statement;
     int result = PrepareStatement(db, "SELECT key, type, value FROM prefs", statement);
     if (result != SQLITE_OK) {
@@ -194,11 +198,17 @@ Outcome ReadRows(sqlite3* db, Rows& rows) {
         std::string key = ColumnText(statement.get(), 0);
         Value value;
         if (!DecodeValue(statement.get(), value)) {
-            return Damaged("holds a value under \"" + key + "\" that does not fit its type");
+            misfits.push_back(std::move(key));
+            continue;
         }
         rows.emplace_back(std::move(key), std::move(value));
     }
-    return result == SQLITE_DONE ? Outcome{} : FromError(db, result);
+    if (result != SQLITE_DONE) {
+        return FromError(db, result);
+    }
+    Outcome outcome;
+    outcome.misfits = std::move(misfits);
+    return outcome;
 }
 
 Outcome CheckSave(sqlite3* db, int applicationId, int version) {
@@ -267,6 +277,7 @@ Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
         return FromError(raw, result);
     }
     const bool empty = applicationId == 0 && version == 0 && objects == 0;
+    std::vector<std::string> misfits;
     if (!empty) {
         Outcome checked = CheckSave(raw, applicationId, version);
         if (checked.verdict == Verdict::Sound) {
@@ -275,6 +286,7 @@ Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
         if (checked.verdict != Verdict::Sound) {
             return checked;
         }
+        misfits = std::move(checked.misfits);
     }
     if ((result = Exec(raw,
                        "PRAGMA journal_mode=WAL;"
@@ -283,7 +295,26 @@ Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
         (empty && (result = Exec(raw, CreateSchemaSql())) != SQLITE_OK)) {
         return FromError(raw, result);
     }
-    return {};
+    Outcome sound;
+    sound.misfits = std::move(misfits);
+    return sound;
+}
+
+// Drops the rows whose values do not fit, so the next start reads the save cleanly.
+bool DropRows(sqlite3* db, const std::vector<std::string>& keys) {
+    Statement drop;
+    if (PrepareStatement(db, "DELETE FROM prefs WHERE key = ?1", drop) != SQLITE_OK) {
+        return false;
+    }
+    for (const std::string& key : keys) {
+        sqlite3_bind_text(drop.get(), 1, key.data(), static_cast<int>(key.size()),
+                          SQLITE_TRANSIENT);
+        if (sqlite3_step(drop.get()) != SQLITE_DONE) {
+            return false;
+        }
+        sqlite3_reset(drop.get());
+    }
+    return true;
 }
 
 bool Exists(const std::string& path) {
@@ -293,7 +324,8 @@ bool Exists(const std::string& path) {
 
 // Moves the file and its journals to <path>.damaged-<UTC time>; a journal left behind would
 // otherwise be replayed into the fresh save.
-bool KeepAside(const std::string& path, std::string& kept, std::error_code& error) {
+bool KeepAside(const std::string& path, std::string& kept, std::error_code& error,
+               bool copyOnly = false) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -303,6 +335,15 @@ bool KeepAside(const std::string& path, std::string& kept, std::error_code& erro
     kept = base;
     for (int copy = 2; Exists(kept) || Exists(kept + "-wal"); ++copy) {
         kept = base + "-" + std::to_string(copy);
+    }
+    if (copyOnly) {
+        // The save stays in use; the copy keeps what it held for whoever looks later.
+        for (const char* part : {"", "-wal"}) {
+            if (Exists(path + part) && !fs::copy_file(path + part, kept + part, error)) {
+                return false;
+            }
+        }
+        return true;
     }
     fs::rename(path, kept, error);
     if (error) {
@@ -409,6 +450,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         sentence += (sentence.empty() ? "" : " ") + std::string("Cannot open the save ") + path +
                     ": " + outcome.reason + ".";
         return finish(nullptr);
+    }
+    if (!outcome.misfits.empty()) {
+        std::string keys;
+        for (const std::string& key : outcome.misfits) {
+            keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        }
+        std::string kept;
+        const bool copied = KeepAside(path, kept, error, true);
+        sentence = "The save " + path + " holds values that do not fit their keys (" + keys +
+                   "), so " + (copied ? "a copy was kept as " + kept + ", " : "") +
+                   "those keys read as their defaults and the rest of the progress is kept.";
+        if (!DropRows(db.get(), outcome.misfits)) {
+            sentence += " They could not be removed from the save.";
+        }
     }
 
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, db.release()));

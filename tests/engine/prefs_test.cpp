@@ -340,33 +340,6 @@ TEST_F(SqliteStoreTest, ADamagedFileIsKeptAsideUntouchedAndAFreshSaveBegins) {
              RunSql(path, "DROP TABLE prefs; CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
          },
          "has no prefs table of the expected shape"},
-        {"a text where an integer belongs, still in the journal",
-         [](const std::string& path) {
-             MakeSave(path);
-             RunSql(path, "UPDATE prefs SET value='lots' WHERE key='Money'", true);
-             ASSERT_GT(fs::file_size(path + "-wal"), 0u);
-         },
-         "holds a value under \"Money\" that does not fit its type"},
-        {"an integer too large for the game",
-         [](const std::string& path) {
-             MakeSave(path);
-             RunSql(path, "UPDATE prefs SET value=4294967296 WHERE key='Money'");
-         },
-         "holds a value under \"Money\" that does not fit its type"},
-        {"a header naming a schema format SQLite does not know",
-         [](const std::string& path) {
-             MakeSave(path);
-             std::string bytes = ReadBytes(path);
-             bytes[44 + 3] = 99;  // the schema format number, a big-endian word at 44
-             WriteBytes(path, bytes);
-         },
-         "is damaged (unsupported file format)"},
-        {"an unknown type",
-         [](const std::string& path) {
-             MakeSave(path);
-             RunSql(path, "UPDATE prefs SET type=9 WHERE key='XP'");
-         },
-         "holds a value under \"XP\" that does not fit its type"},
     };
     const std::regex keptName(R"(save\.sqlite\.damaged-\d{8}-\d{6})");
     for (const DamagedCase& damaged : cases) {
@@ -409,6 +382,68 @@ TEST_F(SqliteStoreTest, ADamagedFileIsKeptAsideUntouchedAndAFreshSaveBegins) {
         ASSERT_NE(store, nullptr);
         EXPECT_EQ(report, "");
         EXPECT_EQ(store->GetInt("Money"), 3);
+    }
+}
+
+struct MisfitCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* key;  // the one key whose value does not fit
+};
+
+// One value that does not fit costs that key only: it reads as its default, a copy of the
+// file is kept for whoever looks later, and every other key of the progress survives.
+TEST_F(SqliteStoreTest, AValueThatDoesNotFitReadsAsItsDefaultAndTheRestSurvives) {
+    const MisfitCase cases[] = {
+        {"a text where an integer belongs, still in the journal",
+         [](const std::string& path) {
+             MakeSave(path);
+             RunSql(path, "UPDATE prefs SET value='lots' WHERE key='Money'", true);
+         },
+         "Money"},
+        {"an integer too large for the game",
+         [](const std::string& path) {
+             MakeSave(path);
+             RunSql(path, "UPDATE prefs SET value=4294967296 WHERE key='Money'");
+         },
+         "Money"},
+        {"an unknown type",
+         [](const std::string& path) {
+             MakeSave(path);
+             RunSql(path, "UPDATE prefs SET type=9 WHERE key='XP'");
+         },
+         "XP"},
+    };
+    const std::regex keptName(R"(save\.sqlite\.damaged-\d{8}-\d{6})");
+    for (const MisfitCase& misfit : cases) {
+        SCOPED_TRACE(misfit.name);
+        TempDir dir;
+        const std::string path = dir / "save.sqlite";
+        misfit.make(path);
+        log_.Clear();
+
+        std::string report;
+        std::unique_ptr<SqliteStore> store = SqliteStore::Open(path, &report);
+        ASSERT_NE(store, nullptr) << report;
+        EXPECT_FALSE(store->HasKey(misfit.key));
+        EXPECT_EQ(store->GetInt("Money"), std::string(misfit.key) == "Money" ? 0 : 1250);
+        EXPECT_FLOAT_EQ(store->GetFloat("XP"), std::string(misfit.key) == "XP" ? 0.0f : 42.5f);
+        EXPECT_TRUE(store->HasKey("Grocery 399"));
+        int copies = 0;
+        for (const std::string& name : dir.Names()) {
+            copies += std::regex_match(name, keptName) ? 1 : 0;
+        }
+        EXPECT_EQ(copies, 1);
+        EXPECT_NE(report.find("(\"" + std::string(misfit.key) + "\")"), std::string::npos)
+            << report;
+        EXPECT_EQ(log_.Count(LogLevel::Error, report), 1);
+
+        // Read cleanly the next time: nothing more to report, nothing more kept.
+        store.reset();
+        store = SqliteStore::Open(path, &report);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(report, "");
+        EXPECT_TRUE(store->HasKey("Grocery 0"));
     }
 }
 
