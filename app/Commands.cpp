@@ -1,7 +1,8 @@
 #include "app/Commands.h"
 
-#include <iostream>
+#include <random>
 
+#include "app/ClientCommands.h"
 #include "engine/ads/LocalAdService.h"
 #include "sim/Simulation.h"
 
@@ -25,12 +26,15 @@ int RunSim(const SimFlags& flags) {
     return RunSimulation(options);
 }
 
-int RunPlay(const PlayFlags&) {
-    std::cerr << "pumpwick: the window is not built yet; try pumpwick sim\n";
-    return 1;
+// Every game in the window plays out differently.
+int RunPlay(const PlayFlags& flags) {
+    const int seed = static_cast<int>(std::random_device{}() & 0x3FFFFFFF);
+    return PlayInWindow(ToSession(flags.session, seed), flags);
 }
 
-int RunShot(const ShotFlags&) {
-    std::cerr << "pumpwick: the renderer is not built yet; try pumpwick sim\n";
-    return 1;
+// A shot is one moment of a fresh, seeded game, so the same flags give the same picture.
+int RunShot(const ShotFlags& flags) {
+    SessionFlags fresh;
+    fresh.fresh = true;
+    return TakeShot(ToSession(fresh, flags.seed), flags);
 }

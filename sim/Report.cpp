@@ -27,12 +27,15 @@ nlohmann::json RunReport::Summary() const {
         bought.push_back({{"name", name}, {"seconds", at}});
     }
     summary["purchases"] = bought;
+    summary["all_bought_at"] = allBoughtAt < 0 ? nlohmann::json() : nlohmann::json(allBoughtAt);
+    summary["unbought"] = unbought;
     summary["clients_punched"] = clientsPunched;
     summary["people_stuck"] = peopleStuck;
     summary["max_objects"] = maxObjects;
     summary["frame_ms_p50"] = frameMsP50;
     summary["frame_ms_p99"] = frameMsP99;
     summary["invariant_breaks"] = invariantBreaks;
+    summary["button_direct_presses"] = directPresses;
     return summary;
 }
 
@@ -84,10 +87,10 @@ bool RunReport::Write(const std::string& directory, std::string* error) const {
         return false;
     }
     summaryFile << Summary().dump(2) << '\n';
-    csv << "seconds,money,level,objects,people,rss_mb\n";
+    csv << "seconds,money,level,objects,people,rss_mb,task\n";
     for (const TimelineRow& row : timeline) {
         csv << row.seconds << ',' << row.money << ',' << row.level << ',' << row.objects << ','
-            << row.people << ',' << row.rssMb << '\n';
+            << row.people << ',' << row.rssMb << ",\"" << row.task << "\"\n";
     }
     svg << Svg(*this);
     return true;

@@ -15,6 +15,7 @@ struct TimelineRow {
     size_t objects = 0;
     size_t people = 0;
     double rssMb = 0;
+    std::string task;  // what the autopilot was doing
 };
 
 struct RunReport {
@@ -27,12 +28,15 @@ struct RunReport {
     int money = 0;
     long long earnedTotal = 0;
     std::vector<std::pair<std::string, double>> purchases;
+    double allBoughtAt = -1;            // when nothing was left for sale
+    std::vector<std::string> unbought;  // what was still for sale at the end
     int clientsPunched = 0;
     int peopleStuck = 0;
     size_t maxObjects = 0;
     double frameMsP50 = 0;
     double frameMsP99 = 0;
     std::vector<std::string> invariantBreaks;
+    int directPresses = 0;  // buttons the pointer could not reach, pressed directly
     std::vector<TimelineRow> timeline;
 
     nlohmann::json Summary() const;

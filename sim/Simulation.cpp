@@ -9,13 +9,29 @@
 #include <iostream>
 #include <vector>
 
+#include <cstdlib>
 #include "engine/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/core/PlayerBehaviour.h"
+#include "game/core/SavedKeys.h"
+#include "game/people/AllQueues.h"
+#include "game/people/PeopleBasics.h"
+#include "game/people/PeopleManager.h"
+#include "game/people/Qmanager.h"
+#include "game/player/Player_Basics.h"
+#include "sim/Autopilot.h"
+#include "sim/InvariantWatch.h"
+#include "sim/PunchTally.h"
+#include "sim/PurchaseLog.h"
 #include "sim/Report.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kTimelineStep = 10.0;
+// Purchases and invariants change over seconds; looking a few times a second is plenty.
+constexpr int kFramesPerPurchaseLook = 10;
+constexpr int kFramesPerInvariantLook = 60;
 
 double Percentile(std::vector<float> values, double fraction) {
     if (values.empty()) {
@@ -27,13 +43,44 @@ double Percentile(std::vector<float> values, double fraction) {
     return values[index];
 }
 
-void DrawProgress(double done, double total) {
+void DrawProgress(double done, double total, int level, int money) {
     const int width = 40;
     const int filled = static_cast<int>(width * std::min(1.0, done / total));
-    std::fprintf(stderr, "\r[%.*s%*s] %5.1f / %.1f min", filled,
+    std::fprintf(stderr, "\r[%.*s%*s] %5.1f / %.1f min  level %d  money %d   ", filled,
                  "########################################", width - filled, "", done / 60.0,
-                 total / 60.0);
+                 total / 60.0, level, money);
     std::fflush(stderr);
+}
+
+size_t PeopleCount() {
+    const PeopleManager* manager = PeopleManager::Instance();
+    return manager != nullptr ? manager->peoples.size() : 0;
+}
+
+void DebugDump(engine::World&, double now) {
+    PlayerBehaviour* hub = PlayerBehaviour::Instance();
+    glm::vec3 a = hub->transform().position();
+    std::fprintf(stderr, "t=%.0f avatar (%.1f,%.1f) followers %d\n", now, a.x, a.z,
+                 hub->player_Basics->peoplesFollowing);
+    const AllQueues* queues = AllQueues::Instance();
+    for (int q = 2; q <= 4; ++q) {
+        Qmanager* m = queues->GetQueue(q);
+        if (m)
+            std::fprintf(stderr, "  queue %d: %d/%d\n", q, m->currentSlots, m->slots);
+    }
+    for (auto& ref : PeopleManager::Instance()->peoples) {
+        PeopleBasics* p = ref.get();
+        if (!p)
+            continue;
+        if (p->inStreet && !p->following)
+            continue;
+        glm::vec3 x = p->transform().position();
+        std::fprintf(
+            stderr,
+            "  %s (%.1f,%.1f) stage %d qpos %d follow %d street %d canI %d dest (%.1f,%.1f)\n",
+            p->gameObject().name().c_str(), x.x, x.z, p->myNumber, p->qpos, p->following,
+            p->inStreet, p->canIFollow, p->agent->destination().x, p->agent->destination().z);
+    }
 }
 
 }  // namespace
@@ -48,6 +95,12 @@ int RunSimulation(const SimulationOptions& options) {
     }
     engine::World& world = session.world();
     engine::PreferenceStore& store = session.store();
+    Autopilot autopilot(world, options.session.ads == engine::AdPolicy::Watch);
+    PurchaseLog purchases;
+    InvariantWatch invariants;
+    PunchTally punches;
+    uint64_t watchedGeneration = world.sceneGeneration();
+    invariants.Scan(world);
 
     RunReport report;
     report.seed = options.session.seed;
@@ -57,43 +110,62 @@ int RunSimulation(const SimulationOptions& options) {
     std::vector<float> frameMs;
     frameMs.reserve(static_cast<size_t>(total * 60) + 1);
     double nextRow = 0;
-    int lastLevel = store.GetInt("Level");
-    int lastMoney = store.GetInt("Money");
+    int lastLevel = store.GetInt(SavedKeys::kLevel);
+    int lastMoney = store.GetInt(SavedKeys::kMoney);
     int exitCode = 0;
+    uint64_t frames = 0;
 
     try {
         while (world.time().time < total - 1e-9) {
+            autopilot.BeforeFrame();
             const auto frameStart = std::chrono::steady_clock::now();
             world.Frame(kFrame);
             const auto frameEnd = std::chrono::steady_clock::now();
             frameMs.push_back(
                 std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
+            ++frames;
             const double now = world.time().time;
+            if (world.sceneGeneration() != watchedGeneration) {
+                watchedGeneration = world.sceneGeneration();
+                invariants.Scan(world);
+            }
             report.maxObjects = std::max(report.maxObjects, world.objectCount());
-            const int money = store.GetInt("Money");
+            punches.Update();
+            const int money = store.GetInt(SavedKeys::kMoney);
             if (money > lastMoney) {
                 report.earnedTotal += money - lastMoney;
             }
             lastMoney = money;
-            const int level = store.GetInt("Level");
+            const int level = store.GetInt(SavedKeys::kLevel);
             if (level != lastLevel) {
                 report.levelReachedAt[level] = now;
                 lastLevel = level;
             }
-            if (report.tutorialDoneAt < 0 && store.GetInt("TutorialDone") == 1) {
+            if (report.tutorialDoneAt < 0 && store.GetInt(SavedKeys::kTutorialDone) == 1) {
                 report.tutorialDoneAt = now;
             }
+            if (frames % kFramesPerPurchaseLook == 0) {
+                purchases.Update(world, now);
+            }
+            if (frames % kFramesPerInvariantLook == 0) {
+                invariants.Check(now, &report.invariantBreaks);
+            }
+            if (getenv("SIMDBG") && frames % 300 == 0) {
+                DebugDump(world, now);
+            }
             if (now + 1e-9 >= nextRow) {
-                report.timeline.push_back(
-                    {now, money, level, world.objectCount(), 0, ResidentMegabytes()});
+                report.timeline.push_back({now, money, level, world.objectCount(), PeopleCount(),
+                                           ResidentMegabytes(), autopilot.taskName()});
                 nextRow += kTimelineStep;
                 if (showProgress) {
-                    DrawProgress(now, total);
+                    DrawProgress(now, total, level, money);
                 }
             }
         }
     } catch (const std::exception& e) {
         report.invariantBreaks.push_back(std::string("exception: ") + e.what());
+    }
+    if (!report.invariantBreaks.empty()) {
         exitCode = 3;
     }
     if (showProgress) {
@@ -102,8 +174,14 @@ int RunSimulation(const SimulationOptions& options) {
     report.simulatedSeconds = world.time().time;
     report.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    report.money = store.GetInt("Money");
-    report.level = store.GetInt("Level");
+    report.money = store.GetInt(SavedKeys::kMoney);
+    report.level = store.GetInt(SavedKeys::kLevel);
+    report.purchases = purchases.purchases();
+    report.allBoughtAt = purchases.allBoughtAt();
+    report.unbought = purchases.Remaining(world);
+    report.clientsPunched = punches.punched();
+    report.peopleStuck = invariants.peopleStuck();
+    report.directPresses = autopilot.directPresses();
     report.frameMsP50 = Percentile(frameMs, 0.5);
     report.frameMsP99 = Percentile(frameMs, 0.99);
     for (const std::string& line : report.invariantBreaks) {

@@ -102,6 +102,12 @@ bool NavigationService::SamplePosition(const glm::vec3& p, glm::vec3* onMesh) {
     return mesh_->FindNearest(p, onMesh);
 }
 
+bool NavigationService::FindPath(const glm::vec3& from, const glm::vec3& to,
+                                 std::vector<glm::vec3>* corners) {
+    EnsureMesh();
+    return mesh_->FindPath(from, to, corners);
+}
+
 int NavigationService::agentCount() const {
     return static_cast<int>(std::count_if(
         agents_.begin(), agents_.end(), [](const NavMeshAgent* a) { return a->crowdIndex_ >= 0; }));

@@ -40,6 +40,11 @@ public:
     bool hasMesh();
     // The point of the mesh nearest to p; false without a mesh or for a point not finite.
     bool SamplePosition(const glm::vec3& p, glm::vec3* onMesh);
+    // The corners of the shortest walk over the mesh from `from` to `to` (the end last;
+    // towards the nearest reachable point when `to` is cut off). *corners is replaced, so a
+    // caller that keeps its vector plans without allocating. False without a mesh or when
+    // either point has no place on it.
+    bool FindPath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>* corners);
 
     // Agents walking in the crowd (an enabled agent joins once a mesh exists).
     int agentCount() const;

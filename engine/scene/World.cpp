@@ -107,7 +107,20 @@ World::ConstructionBatch::~ConstructionBatch() {
 }
 
 void World::ActivateTree(SceneObject& object) {
-    object.RefreshActiveInHierarchy();
+    // The whole tree counts as shown before any of it wakes, so a component woken here
+    // already finds the children shown with it (a room registering its stations).
+    const std::function<void(SceneObject&)> refresh = [&refresh](SceneObject& each) {
+        each.RefreshActiveInHierarchy();
+        if (!each.activeInHierarchy()) {
+            return;
+        }
+        for (Transform* child : each.transform_.children()) {
+            if (child->gameObject().activeSelf()) {
+                refresh(child->gameObject());
+            }
+        }
+    };
+    refresh(object);
     if (!object.activeInHierarchy()) {
         return;
     }

@@ -17,6 +17,9 @@ constexpr int kQueryNodes = 2048;
 // Most points asked about lie on or beside the floor; this box finds them cheaply.
 constexpr float kNearExtents[3] = {2.0f, 4.0f, 2.0f};
 constexpr float kBoundsMargin = 1.0f;
+// A gym is a few dozen polygons across; these bound a path through all of it.
+constexpr int kMaxPathPolygons = 256;
+constexpr int kMaxPathCorners = 64;
 
 bool Finite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -97,6 +100,41 @@ bool NavMesh::StraightWalkClear(const glm::vec3& a, const glm::vec3& b) const {
     const dtStatus status = query_->raycast(static_cast<dtPolyRef>(startRef), &start.x, &b.x,
                                             &filter(), &hit, normal, nullptr, &visited, 0);
     return dtStatusSucceed(status) && hit >= 1.0f;
+}
+
+bool NavMesh::FindPath(const glm::vec3& a, const glm::vec3& b,
+                       std::vector<glm::vec3>* corners) const {
+    glm::vec3 start, end;
+    uint64_t startRef = 0, endRef = 0;
+    if (!FindNearest(a, &start, &startRef) || !FindNearest(b, &end, &endRef)) {
+        return false;
+    }
+    dtPolyRef polygons[kMaxPathPolygons];
+    int polygonCount = 0;
+    const dtStatus found =
+        query_->findPath(static_cast<dtPolyRef>(startRef), static_cast<dtPolyRef>(endRef), &start.x,
+                         &end.x, &filter(), polygons, &polygonCount, kMaxPathPolygons);
+    if (dtStatusFailed(found) || polygonCount == 0) {
+        return false;
+    }
+    // A partial path ends on the polygon nearest to b; aim at the point of it nearest to b.
+    glm::vec3 goal = end;
+    if (polygons[polygonCount - 1] != static_cast<dtPolyRef>(endRef)) {
+        query_->closestPointOnPoly(polygons[polygonCount - 1], &end.x, &goal.x, nullptr);
+    }
+    float points[kMaxPathCorners * 3];
+    int pointCount = 0;
+    const dtStatus straight =
+        query_->findStraightPath(&start.x, &goal.x, polygons, polygonCount, points, nullptr,
+                                 nullptr, &pointCount, kMaxPathCorners);
+    if (dtStatusFailed(straight) || pointCount == 0) {
+        return false;
+    }
+    corners->clear();
+    for (int i = 0; i < pointCount; ++i) {
+        corners->emplace_back(points[i * 3], points[i * 3 + 1], points[i * 3 + 2]);
+    }
+    return true;
 }
 
 }  // namespace engine::detail

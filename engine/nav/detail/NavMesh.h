@@ -38,6 +38,9 @@ public:
     bool FindNearest(const glm::vec3& p, glm::vec3* onMesh, uint64_t* polygon = nullptr) const;
     // True when walking straight from a to b along the mesh meets no edge.
     bool StraightWalkClear(const glm::vec3& a, const glm::vec3& b) const;
+    // The corners of the shortest walk from a to b (b itself last), or towards the point
+    // nearest to b that can be reached; false when a or b has no place on the mesh.
+    bool FindPath(const glm::vec3& a, const glm::vec3& b, std::vector<glm::vec3>* corners) const;
 
     dtNavMesh* detourMesh() const { return mesh_; }
     dtNavMeshQuery* detourQuery() const { return query_; }

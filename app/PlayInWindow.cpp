@@ -1,0 +1,45 @@
+#include <filesystem>
+#include <iostream>
+
+#include "app/ClientCommands.h"
+#include "client/Client.h"
+#include "engine/prefs/SqliteStore.h"
+
+glm::ivec2 ParseScreenSize(const std::string& text) {
+    const size_t x = text.find('x');
+    return {std::stoi(text.substr(0, x)), std::stoi(text.substr(x + 1))};
+}
+
+int PlayInWindow(const SessionOptions& options, const PlayFlags& flags) {
+    if (!client::Window::HasDisplay()) {
+        std::cerr << "pumpwick: no display to open a window on (DISPLAY is unset); "
+                     "try pumpwick sim to play headless\n";
+        return 2;
+    }
+    GameSession session(options);
+    std::string error;
+    if (!session.Open(&error)) {
+        std::cerr << error;
+        return 1;
+    }
+    // Screenshots go next to the save, even when this run keeps its save in memory.
+    const std::filesystem::path save =
+        options.savePath.empty() ? engine::DefaultSavePath() : options.savePath;
+    std::error_code ignored;
+    std::filesystem::create_directories(save.parent_path(), ignored);
+
+    client::ClientOptions clientOptions;
+    clientOptions.size = ParseScreenSize(flags.size);
+    clientOptions.fullscreen = flags.fullscreen;
+    clientOptions.fontPath = flags.font;
+    clientOptions.screenshotDirectory = save.parent_path().string();
+    client::Client client(session.world());
+    if (!client.Open(clientOptions, &error)) {
+        std::cerr << "pumpwick: " << error << "\n";
+        return 1;
+    }
+    engine::PreferenceStore& store = session.store();
+    client.Run([&store] { store.Flush(); });
+    store.Flush();
+    return 0;
+}

@@ -1,0 +1,301 @@
+#include "client/MeshPass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/MeshRenderer.h"
+
+namespace client {
+namespace {
+
+const char* kSolidVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aModel0;
+layout(location = 2) in vec4 aModel1;
+layout(location = 3) in vec4 aModel2;
+layout(location = 4) in vec4 aModel3;
+layout(location = 5) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+// Flat shading from the face's own slope, so shapes need no normals and read as facets.
+const char* kSolidFragment = R"(
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uSun;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) {
+        n = -n;
+    }
+    float sun = max(dot(n, uSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vec3 lit = vColor.rgb * (0.36 + 0.24 * sky + 0.5 * sun);
+    fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aEllipse;
+layout(location = 2) in float aAlpha;
+uniform mat4 uViewProjection;
+uniform float uGround;
+out vec2 vLocal;
+out float vAlpha;
+void main() {
+    vLocal = aCorner;
+    vAlpha = aAlpha;
+    vec3 p = vec3(aEllipse.x + aCorner.x * aEllipse.z, uGround, aEllipse.y + aCorner.y * aEllipse.w);
+    gl_Position = uViewProjection * vec4(p, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(
+in vec2 vLocal;
+in float vAlpha;
+out vec4 fragColor;
+void main() {
+    float d = length(vLocal);
+    fragColor = vec4(0.05, 0.05, 0.12, vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
+}
+)";
+
+// Toward the sun: high, from the south-west, so faces towards the camera are lit.
+const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
+constexpr float kShadowLift = 0.015f;
+
+glm::vec3 HalfExtent(const glm::mat4& m) {
+    glm::vec3 extent;
+    for (int axis = 0; axis < 3; ++axis) {
+        extent[axis] = 0.5f * (std::abs(m[0][axis]) + std::abs(m[1][axis]) + std::abs(m[2][axis]));
+    }
+    return extent;
+}
+
+}  // namespace
+
+MeshPass::~MeshPass() {
+    if (meshArray_ != 0) {
+        glDeleteVertexArrays(1, &meshArray_);
+        glDeleteVertexArrays(1, &shadowArray_);
+        GLuint buffers[] = {instanceBuffer_, shadowBuffer_, cornerBuffer_};
+        glDeleteBuffers(3, buffers);
+    }
+}
+
+bool MeshPass::Init(std::string* error) {
+    if (!solid_.Build(kSolidVertex, kSolidFragment, error) ||
+        !shadow_.Build(kShadowVertex, kShadowFragment, error)) {
+        return false;
+    }
+    meshes_.Init();
+    glGenVertexArrays(1, &meshArray_);
+    glGenVertexArrays(1, &shadowArray_);
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &shadowBuffer_);
+    glGenBuffers(1, &cornerBuffer_);
+
+    glBindVertexArray(shadowArray_);
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Shadow), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Shadow),
+                          reinterpret_cast<const void*>(offsetof(Shadow, alpha)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+    return true;
+}
+
+void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
+                    const CameraView& camera) {
+    Collect(snapshot, posed, camera);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Shapes wind counter-clockwise seen from outside; the left-handed view mirrors that.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    DrawSolids(camera);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShadows(camera);
+    DrawTranslucent(camera);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
+                       const CameraView& camera) {
+    for (std::vector<Instance>& list : byMesh_) {
+        list.clear();
+    }
+    shadows_.clear();
+    translucent_.clear();
+
+    // Shadows fall on the biggest floor: the widest flat renderer.
+    groundY_ = 0.0f;
+    float widest = 4.0f;
+    for (const glm::mat4& m : posed) {
+        const glm::vec3 extent = HalfExtent(m);
+        const float area = 4.0f * extent.x * extent.z;
+        if (extent.y < 0.15f && area > widest) {
+            widest = area;
+            groundY_ = m[3].y + extent.y;
+        }
+    }
+
+    for (size_t i = 0; i < posed.size(); ++i) {
+        const engine::MeshRenderer& renderer = *snapshot.meshes[i].renderer;
+        if (renderer.color.a == 0) {
+            continue;
+        }
+        const Primitive primitive = ParsePrimitive(renderer.primitive);
+        const int mesh = meshes_.Find(primitive, renderer.size);
+        if (static_cast<size_t>(mesh) >= byMesh_.size()) {
+            byMesh_.resize(static_cast<size_t>(mesh) + 1);
+        }
+        Instance instance{posed[i],
+                          {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a}};
+        if (renderer.color.a < 255) {
+            translucent_.push_back({camera.Depth(glm::vec3(posed[i][3])), mesh, instance});
+        } else {
+            byMesh_[static_cast<size_t>(mesh)].push_back(instance);
+        }
+
+        if (!renderer.castShadow || primitive == Primitive::Plane || renderer.color.a < 128) {
+            continue;
+        }
+        const glm::vec3 centre(posed[i][3]);
+        const glm::vec3 extent = HalfExtent(posed[i]);
+        const float bottom = centre.y - extent.y;
+        const bool lyingFlat =
+            extent.y < 0.12f && bottom < groundY_ + 0.3f && 4.0f * extent.x * extent.z > 0.6f;
+        if (lyingFlat || centre.y + extent.y < groundY_) {
+            continue;
+        }
+        const float height = std::max(bottom - groundY_, 0.0f);
+        const float fade = std::clamp(1.0f - height / 5.0f, 0.15f, 1.0f);
+        const float bulk = std::clamp(1.6f / std::max(extent.x, extent.z), 0.25f, 1.0f);
+        shadows_.push_back({centre.x, centre.z, extent.x * 1.1f + 0.06f, extent.z * 1.1f + 0.06f,
+                            0.42f * fade * bulk});
+    }
+}
+
+void MeshPass::PointInstances(size_t firstInstance) {
+    const size_t stride = sizeof(Instance);
+    const char* base = reinterpret_cast<const char*>(firstInstance * stride);
+    for (int column = 0; column < 4; ++column) {
+        const GLuint location = static_cast<GLuint>(1 + column);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              base + column * sizeof(glm::vec4));
+        glVertexAttribDivisor(location, 1);
+    }
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                          base + offsetof(Instance, color));
+    glVertexAttribDivisor(5, 1);
+}
+
+void MeshPass::DrawSolids(const CameraView& camera) {
+    uploaded_.clear();
+    for (const std::vector<Instance>& list : byMesh_) {
+        uploaded_.insert(uploaded_.end(), list.begin(), list.end());
+    }
+    for (const Translucent& item : translucent_) {
+        uploaded_.push_back(item.instance);
+    }
+    glBindVertexArray(meshArray_);
+    meshes_.Bind();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded_.size() * sizeof(Instance)),
+                 uploaded_.data(), GL_STREAM_DRAW);
+    solid_.Use();
+    glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
+    glUniform3fv(solid_.Uniform("uEye"), 1, &camera.eye[0]);
+    glUniform3fv(solid_.Uniform("uSun"), 1, &kSun[0]);
+    size_t first = 0;
+    for (size_t mesh = 0; mesh < byMesh_.size(); ++mesh) {
+        const size_t count = byMesh_[mesh].size();
+        if (count == 0) {
+            continue;
+        }
+        PointInstances(first);
+        const PrimitiveMeshes::Range& range = meshes_.range(static_cast<int>(mesh));
+        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
+                                static_cast<GLsizei>(count));
+        first += count;
+    }
+}
+
+void MeshPass::DrawShadows(const CameraView& camera) {
+    if (shadows_.empty()) {
+        return;
+    }
+    glBindVertexArray(shadowArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(Shadow)),
+                 shadows_.data(), GL_STREAM_DRAW);
+    shadow_.Use();
+    glUniformMatrix4fv(shadow_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
+    glUniform1f(shadow_.Uniform("uGround"), groundY_ + kShadowLift);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadows_.size()));
+    glEnable(GL_CULL_FACE);
+}
+
+void MeshPass::DrawTranslucent(const CameraView& camera) {
+    if (translucent_.empty()) {
+        return;
+    }
+    // The instance buffer holds them after the solids, in the order collected; they are
+    // drawn far to near by index.
+    size_t first = 0;
+    for (const std::vector<Instance>& list : byMesh_) {
+        first += list.size();
+    }
+    order_.resize(translucent_.size());
+    for (size_t i = 0; i < order_.size(); ++i) {
+        order_[i] = i;
+    }
+    std::sort(order_.begin(), order_.end(),
+              [this](size_t a, size_t b) { return translucent_[a].depth > translucent_[b].depth; });
+    glBindVertexArray(meshArray_);
+    solid_.Use();
+    glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
+    for (const size_t index : order_) {
+        PointInstances(first + index);
+        const PrimitiveMeshes::Range& range = meshes_.range(translucent_[index].mesh);
+        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(range.first * sizeof(uint32_t)), 1);
+    }
+}
+
+}  // namespace client

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+
+#include "client/CameraView.h"
+#include "client/GlProgram.h"
+#include "client/PrimitiveMeshes.h"
+#include "client/SceneSnapshot.h"
+
+namespace client {
+
+// Draws every MeshRenderer as a lit, flat-shaded primitive: one instanced draw per shape
+// for the opaque ones, then soft ground shadows (a blurred dark ellipse under each
+// caster), then the see-through ones far to near.
+class MeshPass {
+public:
+    MeshPass() = default;
+    ~MeshPass();
+    MeshPass(const MeshPass&) = delete;
+    MeshPass& operator=(const MeshPass&) = delete;
+
+    bool Init(std::string* error);
+    void Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
+              const CameraView& camera);
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        uint8_t color[4];
+    };
+    struct Shadow {
+        float x, z, radiusX, radiusZ, alpha;
+    };
+    struct Translucent {
+        float depth;
+        int mesh;
+        Instance instance;
+    };
+
+    void Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
+                 const CameraView& camera);
+    void DrawSolids(const CameraView& camera);
+    void DrawShadows(const CameraView& camera);
+    void DrawTranslucent(const CameraView& camera);
+    void PointInstances(size_t firstInstance);
+
+    PrimitiveMeshes meshes_;
+    GlProgram solid_;
+    GlProgram shadow_;
+    GLuint meshArray_ = 0;
+    GLuint shadowArray_ = 0;
+    GLuint instanceBuffer_ = 0;
+    GLuint shadowBuffer_ = 0;
+    GLuint cornerBuffer_ = 0;
+
+    std::vector<std::vector<Instance>> byMesh_;
+    std::vector<Instance> uploaded_;
+    std::vector<Shadow> shadows_;
+    std::vector<Translucent> translucent_;
+    std::vector<size_t> order_;
+    float groundY_ = 0.0f;
+};
+
+}  // namespace client

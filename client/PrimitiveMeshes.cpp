@@ -1,0 +1,210 @@
+#include "client/PrimitiveMeshes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace client {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr int kRoundSegments = 18;
+constexpr int kSphereRings = 10;
+constexpr float kCapsuleRatioStep = 0.1f;
+
+// Triangles are stored counter-clockwise seen from outside. Every shape is convex around
+// the origin, so a triangle facing the origin is simply turned round.
+class Builder {
+public:
+    std::vector<glm::vec3> positions;
+    std::vector<uint32_t> indices;
+
+    uint32_t Vertex(const glm::vec3& p) {
+        positions.push_back(p);
+        return static_cast<uint32_t>(positions.size() - 1);
+    }
+    void Triangle(uint32_t a, uint32_t b, uint32_t c) {
+        const glm::vec3& pa = positions[a];
+        const glm::vec3& pb = positions[b];
+        const glm::vec3& pc = positions[c];
+        const glm::vec3 normal = glm::cross(pb - pa, pc - pa);
+        if (glm::dot(normal, normal) < 1e-14f) {
+            return;  // collapsed at a pole
+        }
+        if (glm::dot(normal, (pa + pb + pc) / 3.0f) < 0.0f) {
+            std::swap(b, c);
+        }
+        indices.insert(indices.end(), {a, b, c});
+    }
+    void Quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+};
+
+void AddBox(Builder& out) {
+    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (const float side : {-0.5f, 0.5f}) {
+            const glm::vec3 n = axes[axis] * side;
+            const glm::vec3 u = axes[(axis + 1) % 3] * 0.5f;
+            const glm::vec3 v = axes[(axis + 2) % 3] * 0.5f;
+            out.Quad(out.Vertex(n - u - v), out.Vertex(n + u - v), out.Vertex(n + u + v),
+                     out.Vertex(n - u + v));
+        }
+    }
+}
+
+void AddPlane(Builder& out) {
+    // Flat through the origin, so the facing rule cannot apply: it faces up, and from
+    // below it is culled as a floor should be.
+    const uint32_t a = out.Vertex({-0.5f, 0.0f, -0.5f});
+    const uint32_t b = out.Vertex({-0.5f, 0.0f, 0.5f});
+    const uint32_t c = out.Vertex({0.5f, 0.0f, 0.5f});
+    const uint32_t d = out.Vertex({0.5f, 0.0f, -0.5f});
+    out.indices.insert(out.indices.end(), {a, b, c, a, c, d});
+}
+
+// A ring of vertices around the y axis.
+uint32_t Ring(Builder& out, float y, float radius) {
+    const uint32_t first = static_cast<uint32_t>(out.positions.size());
+    for (int i = 0; i < kRoundSegments; ++i) {
+        const float angle = 2.0f * kPi * static_cast<float>(i) / kRoundSegments;
+        out.Vertex({std::cos(angle) * radius, y, std::sin(angle) * radius});
+    }
+    return first;
+}
+
+void JoinRings(Builder& out, uint32_t lower, uint32_t upper) {
+    for (uint32_t i = 0; i < kRoundSegments; ++i) {
+        const uint32_t next = (i + 1) % kRoundSegments;
+        out.Quad(lower + i, lower + next, upper + next, upper + i);
+    }
+}
+
+void CapRing(Builder& out, uint32_t ring, float y) {
+    const uint32_t centre = out.Vertex({0, y, 0});
+    for (uint32_t i = 0; i < kRoundSegments; ++i) {
+        out.Triangle(centre, ring + i, ring + (i + 1) % kRoundSegments);
+    }
+}
+
+void AddCylinder(Builder& out) {
+    const uint32_t bottom = Ring(out, -0.5f, 0.5f);
+    const uint32_t top = Ring(out, 0.5f, 0.5f);
+    JoinRings(out, bottom, top);
+    CapRing(out, bottom, -0.5f);
+    CapRing(out, top, 0.5f);
+}
+
+// A sphere of diameter 1 split at the equator by a straight part `straight` long, all
+// squeezed to a height of 1: with straight = 0 a sphere, otherwise a capsule whose ends
+// are round once scaled to a height `ratio` times its width.
+void AddRounded(Builder& out, float ratio) {
+    const float capRadiusY = 0.5f / ratio;
+    const float halfStraight = 0.5f - capRadiusY;
+    const int half = kSphereRings / 2;
+    std::vector<uint32_t> rings;
+    for (int i = 1; i < kSphereRings; ++i) {
+        const float polar = kPi * static_cast<float>(i) / kSphereRings;
+        const float y = std::cos(polar) * capRadiusY;
+        const float radius = std::sin(polar) * 0.5f;
+        if (i == half && halfStraight > 0.0f) {
+            rings.push_back(Ring(out, halfStraight, radius));
+            rings.push_back(Ring(out, -halfStraight, radius));
+            continue;
+        }
+        rings.push_back(Ring(out, y + (i < half ? halfStraight : -halfStraight), radius));
+    }
+    for (size_t i = 0; i + 1 < rings.size(); ++i) {
+        JoinRings(out, rings[i], rings[i + 1]);
+    }
+    CapRing(out, rings.front(), 0.5f);
+    CapRing(out, rings.back(), -0.5f);
+}
+
+}  // namespace
+
+Primitive ParsePrimitive(const std::string& name) {
+    if (name == "plane")
+        return Primitive::Plane;
+    if (name == "cylinder")
+        return Primitive::Cylinder;
+    if (name == "sphere")
+        return Primitive::Sphere;
+    if (name == "capsule")
+        return Primitive::Capsule;
+    return Primitive::Box;
+}
+
+PrimitiveMeshes::~PrimitiveMeshes() {
+    if (vertexBuffer_ != 0) {
+        glDeleteBuffers(1, &vertexBuffer_);
+        glDeleteBuffers(1, &indexBuffer_);
+    }
+}
+
+void PrimitiveMeshes::Init() {
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    void (*makers[4])(Builder&) = {AddBox, AddPlane, AddCylinder,
+                                   [](Builder& out) { AddRounded(out, 1.0f); }};
+    for (int i = 0; i < 4; ++i) {
+        Builder shape;
+        makers[i](shape);
+        fixed_[i] = Add(shape.positions, shape.indices);
+    }
+}
+
+int PrimitiveMeshes::Find(Primitive primitive, const glm::vec3& size) {
+    if (primitive != Primitive::Capsule) {
+        return fixed_[static_cast<int>(primitive)];
+    }
+    const float width = std::max(std::max(size.x, size.z), 1e-4f);
+    const int step =
+        std::clamp(static_cast<int>(std::lround(size.y / width / kCapsuleRatioStep)), 10, 100);
+    for (const CapsuleMesh& capsule : capsules_) {
+        if (capsule.ratioStep == step) {
+            return capsule.mesh;
+        }
+    }
+    Builder shape;
+    AddRounded(shape, static_cast<float>(step) * kCapsuleRatioStep);
+    const int mesh = Add(shape.positions, shape.indices);
+    capsules_.push_back({step, mesh});
+    return mesh;
+}
+
+int PrimitiveMeshes::Add(const std::vector<glm::vec3>& positions,
+                         const std::vector<uint32_t>& indices) {
+    const uint32_t base = static_cast<uint32_t>(positions_.size());
+    Range range;
+    range.first = static_cast<GLsizei>(indices_.size());
+    range.count = static_cast<GLsizei>(indices.size());
+    positions_.insert(positions_.end(), positions.begin(), positions.end());
+    for (const uint32_t index : indices) {
+        indices_.push_back(base + index);
+    }
+    ranges_.push_back(range);
+    dirty_ = true;
+    return static_cast<int>(ranges_.size() - 1);
+}
+
+void PrimitiveMeshes::Bind() {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    if (dirty_) {
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(positions_.size() * sizeof(glm::vec3)),
+                     positions_.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
+                     GL_STATIC_DRAW);
+        dirty_ = false;
+    }
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+}
+
+}  // namespace client

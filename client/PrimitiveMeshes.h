@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/vec3.hpp>
+
+namespace client {
+
+enum class Primitive { Box, Plane, Cylinder, Sphere, Capsule };
+
+// "box", "plane", "cylinder", "sphere", "capsule"; anything else draws as a box.
+Primitive ParsePrimitive(const std::string& name);
+
+// The unit shapes every MeshRenderer is drawn from, in one vertex and one index buffer:
+// a box, plane, cylinder and sphere of extent 1 around the origin, and capsules by their
+// height-to-width ratio (a capsule's round ends must not stretch with its height), each
+// made the first time it is asked for.
+class PrimitiveMeshes {
+public:
+    struct Range {
+        GLsizei first = 0;  // in indices
+        GLsizei count = 0;
+    };
+
+    PrimitiveMeshes() = default;
+    ~PrimitiveMeshes();
+    PrimitiveMeshes(const PrimitiveMeshes&) = delete;
+    PrimitiveMeshes& operator=(const PrimitiveMeshes&) = delete;
+
+    void Init();
+    // The mesh for a primitive of the given local size (only capsules depend on it).
+    int Find(Primitive primitive, const glm::vec3& size);
+    const Range& range(int mesh) const { return ranges_[static_cast<size_t>(mesh)]; }
+    int meshCount() const { return static_cast<int>(ranges_.size()); }
+
+    // Binds the shape buffers to the vertex array that is bound (attribute 0: position),
+    // uploading any shape made since the last call.
+    void Bind();
+
+private:
+    struct CapsuleMesh {
+        int ratioStep;
+        int mesh;
+    };
+
+    int Add(const std::vector<glm::vec3>& positions, const std::vector<uint32_t>& indices);
+
+    std::vector<glm::vec3> positions_;
+    std::vector<uint32_t> indices_;
+    std::vector<Range> ranges_;
+    std::vector<CapsuleMesh> capsules_;
+    int fixed_[4] = {};
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    bool dirty_ = true;
+};
+
+}  // namespace client

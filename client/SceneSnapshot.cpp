@@ -1,0 +1,117 @@
+#include "client/SceneSnapshot.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Render.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Ui.h"
+
+namespace client {
+namespace {
+
+glm::mat4 LocalMatrix(const engine::Transform& transform) {
+    return glm::translate(glm::mat4(1.0f), transform.localPosition) *
+           glm::mat4_cast(transform.localRotation) *
+           glm::scale(glm::mat4(1.0f), transform.localScale);
+}
+
+float PunchOf(const engine::SceneObject& object, const std::vector<ScalePunch>& punches) {
+    for (const ScalePunch& punch : punches) {
+        if (punch.target == &object) {
+            return punch.scale;
+        }
+    }
+    return 1.0f;
+}
+
+bool BelowInDrawing(const WidgetItem& a, const WidgetItem& b) {
+    return b.widget->IsAbove(*a.widget);
+}
+
+}  // namespace
+
+void SceneSnapshot::Gather(const engine::World& world, const std::vector<ScalePunch>& punches) {
+    meshes.clear();
+    figures.clear();
+    screenWidgets.clear();
+    worldWidgets.clear();
+    worldCanvases.clear();
+    foundScreenCanvas_ = false;
+    referenceSize = engine::UiService::kDefaultScreenSize;
+    rig = nullptr;
+    if (const engine::SceneObject* camera = world.FindWithTag("MainCamera")) {
+        rig = camera->GetComponent<engine::CameraRig>();
+    }
+    for (const auto& object : world.objects()) {
+        if (object->transform().parent() == nullptr) {
+            Visit(*object, Context{}, punches);
+        }
+    }
+    std::stable_sort(screenWidgets.begin(), screenWidgets.end(), BelowInDrawing);
+    std::stable_sort(worldWidgets.begin(), worldWidgets.end(),
+                     [](const WidgetItem& a, const WidgetItem& b) {
+                         if (a.canvas != b.canvas) {
+                             return a.canvas < b.canvas;
+                         }
+                         return BelowInDrawing(a, b);
+                     });
+}
+
+void SceneSnapshot::Visit(const engine::SceneObject& object, Context context,
+                          const std::vector<ScalePunch>& punches) {
+    if (!object.activeSelf()) {
+        return;
+    }
+    glm::mat4 world = context.parent * LocalMatrix(object.transform());
+    if (!punches.empty()) {
+        if (const float punch = PunchOf(object, punches); punch != 1.0f) {
+            const glm::vec3 pivot(world[3]);
+            world = glm::translate(glm::mat4(1.0f), pivot) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(punch)) *
+                    glm::translate(glm::mat4(1.0f), -pivot) * world;
+            context.punch *= punch;
+        }
+    }
+    context.parent = world;
+
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) {
+            continue;
+        }
+        if (const auto* animator = dynamic_cast<const engine::Animator*>(component.get())) {
+            context.figure = static_cast<int>(figures.size());
+            figures.push_back({animator, &object, world});
+        } else if (const auto* canvas = dynamic_cast<const engine::Canvas*>(component.get())) {
+            context.canvas = -1;
+            if (canvas->screenSpace && !foundScreenCanvas_) {
+                referenceSize = canvas->referenceSize;
+                foundScreenCanvas_ = true;
+            } else if (!canvas->screenSpace) {
+                context.canvas = static_cast<int>(worldCanvases.size());
+                worldCanvases.push_back(
+                    {canvas, glm::vec3(world[3]), glm::length(glm::vec3(world[0]))});
+            }
+        }
+    }
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) {
+            continue;
+        }
+        if (const auto* renderer = dynamic_cast<const engine::MeshRenderer*>(component.get())) {
+            const glm::mat4 shape = glm::translate(world, renderer->center) *
+                                    glm::scale(glm::mat4(1.0f), renderer->size);
+            meshes.push_back({renderer, shape, context.figure});
+        } else if (const auto* widget = dynamic_cast<const engine::Widget*>(component.get())) {
+            WidgetItem item{widget, context.punch, context.canvas};
+            (context.canvas >= 0 ? worldWidgets : screenWidgets).push_back(item);
+        }
+    }
+    for (const engine::Transform* child : object.transform().children()) {
+        Visit(child->gameObject(), context, punches);
+    }
+}
+
+}  // namespace client

@@ -1,0 +1,167 @@
+#include "client/WidgetPass.h"
+
+#include <algorithm>
+
+#include <glm/vector_relational.hpp>
+
+#include "engine/ui/Ui.h"
+
+namespace client {
+namespace {
+
+// How far outside the viewport (in viewports) a world canvas may hang and still be drawn.
+constexpr float kOffScreenMargin = 0.5f;
+
+Shape ShapeOf(const std::string& picture) {
+    if (picture == "circle")
+        return Shape::Circle;
+    if (picture == "ring")
+        return Shape::Ring;
+    if (picture == "rounded")
+        return Shape::Rounded;
+    if (picture == "arrow")
+        return Shape::Arrow;
+    if (picture == "coin")
+        return Shape::Coin;
+    return Shape::Rectangle;
+}
+
+engine::Color Scaled(engine::Color color, float factor) {
+    auto channel = [factor](uint8_t value) {
+        return static_cast<uint8_t>(std::clamp(static_cast<float>(value) * factor, 0.0f, 255.0f));
+    };
+    return {channel(color.r), channel(color.g), channel(color.b), color.a};
+}
+
+engine::Color Greyed(engine::Color color) {
+    const int grey = (color.r * 3 + color.g * 6 + color.b) / 10;
+    auto toward = [grey](uint8_t value) { return static_cast<uint8_t>((value + grey * 3) / 4); };
+    return {toward(color.r), toward(color.g), toward(color.b),
+            static_cast<uint8_t>(color.a * 0.85f)};
+}
+
+void AddShape(Batch2D& batch, glm::vec2 min, glm::vec2 max, engine::Color color, Shape shape) {
+    Quad2D quad;
+    quad.min = min;
+    quad.max = max;
+    quad.color = color;
+    quad.shape = shape;
+    quad.aspect = (max.x - min.x) / std::max(max.y - min.y, 1e-3f);
+    batch.Add(quad);
+}
+
+void DrawImage(const engine::Image& image, const engine::Button* button, glm::vec2 min,
+               glm::vec2 max, Batch2D& batch) {
+    engine::Color color = image.color;
+    if (button != nullptr && !button->interactable) {
+        color = Greyed(color);
+    } else if (button != nullptr && button->pressed()) {
+        color = Scaled(color, 0.78f);
+        const glm::vec2 inset = (max - min) * 0.03f;
+        min += inset;
+        max -= inset;
+    }
+    if (color.a == 0 || image.fillAmount <= 0.0f) {
+        return;
+    }
+    Quad2D quad;
+    quad.min = min;
+    quad.max = max;
+    quad.color = color;
+    quad.shape = ShapeOf(image.picture);
+    quad.aspect = (max.x - min.x) / std::max(max.y - min.y, 1e-3f);
+    const float fill = std::min(image.fillAmount, 1.0f);
+    if (fill < 1.0f) {
+        if (image.fillMethod == "radial") {
+            quad.radialFill = fill;
+        } else if (image.fillMethod == "vertical") {
+            quad.max.y = min.y + (max.y - min.y) * fill;
+            quad.uvMax.y = fill;
+        } else {
+            quad.max.x = min.x + (max.x - min.x) * fill;
+            quad.uvMax.x = fill;
+        }
+    }
+    batch.Add(quad);
+}
+
+void DrawSlider(const engine::Slider& slider, glm::vec2 min, glm::vec2 max, Batch2D& batch) {
+    AddShape(batch, min, max, slider.backColor, Shape::Rounded);
+    const float fill = slider.normalizedValue();
+    if (fill <= 0.0f) {
+        return;
+    }
+    Quad2D quad;
+    quad.min = min;
+    quad.max = {min.x + (max.x - min.x) * fill, max.y};
+    quad.uvMax.x = fill;
+    quad.color = slider.fillColor;
+    quad.shape = Shape::Rounded;
+    quad.aspect = (max.x - min.x) / std::max(max.y - min.y, 1e-3f);
+    batch.Add(quad);
+}
+
+}  // namespace
+
+void WidgetPass::Draw(const SceneSnapshot& snapshot, const CameraView& camera, float uiScale,
+                      Batch2D& batch, TextPainter& text) {
+    canvasDepth_.resize(snapshot.worldCanvases.size());
+    canvasOrder_.resize(snapshot.worldCanvases.size());
+    for (size_t i = 0; i < canvasDepth_.size(); ++i) {
+        canvasDepth_[i] = camera.Depth(snapshot.worldCanvases[i].origin);
+        canvasOrder_[i] = static_cast<int>(i);
+    }
+    std::stable_sort(canvasOrder_.begin(), canvasOrder_.end(),
+                     [this](int a, int b) { return canvasDepth_[a] > canvasDepth_[b]; });
+
+    const glm::vec2 viewport(camera.viewport);
+    for (const int canvasIndex : canvasOrder_) {
+        const WorldCanvasItem& canvas = snapshot.worldCanvases[static_cast<size_t>(canvasIndex)];
+        glm::vec2 origin;
+        // Labels hang close to their object, so one whose object is well off screen (or
+        // behind the camera) is not drawn at all.
+        if (!camera.Project(canvas.origin, &origin) ||
+            glm::any(glm::lessThan(origin, -viewport * kOffScreenMargin)) ||
+            glm::any(glm::greaterThan(origin, viewport * (1.0f + kOffScreenMargin)))) {
+            continue;
+        }
+        const float scale = canvas.canvas->worldScale * canvas.scale *
+                            camera.PixelsPerUnit(canvasDepth_[static_cast<size_t>(canvasIndex)]);
+        // The widgets of one canvas sit together, in drawing order.
+        auto first = std::lower_bound(
+            snapshot.worldWidgets.begin(), snapshot.worldWidgets.end(), canvasIndex,
+            [](const WidgetItem& item, int index) { return item.canvas < index; });
+        for (auto it = first; it != snapshot.worldWidgets.end() && it->canvas == canvasIndex;
+             ++it) {
+            const engine::PixelRect rect = it->widget->ScreenRect();
+            const float s = scale * it->punch;
+            const glm::vec2 centre = origin + rect.center() * scale;
+            const glm::vec2 half = rect.size() * 0.5f * s;
+            DrawWidget(it->widget->gameObject(), {centre - half, centre + half, s}, batch, text);
+        }
+    }
+    for (const WidgetItem& item : snapshot.screenWidgets) {
+        const engine::PixelRect rect = item.widget->ScreenRect();
+        const float s = uiScale * item.punch;
+        const glm::vec2 centre = rect.center() * uiScale;
+        const glm::vec2 half = rect.size() * 0.5f * s;
+        DrawWidget(item.widget->gameObject(), {centre - half, centre + half, s}, batch, text);
+    }
+}
+
+void WidgetPass::DrawWidget(const engine::SceneObject& object, Placed placed, Batch2D& batch,
+                            TextPainter& text) const {
+    const engine::Button* button = object.GetComponent<engine::Button>();
+    if (const auto* image = object.GetComponent<engine::Image>(); image && image->enabled()) {
+        DrawImage(*image, button, placed.min, placed.max, batch);
+    }
+    if (const auto* slider = object.GetComponent<engine::Slider>(); slider && slider->enabled()) {
+        DrawSlider(*slider, placed.min, placed.max, batch);
+    }
+    if (const auto* label = object.GetComponent<engine::Text>(); label && label->enabled()) {
+        text.Draw(label->text, placed.min, placed.max, label->fontSize * placed.scale, label->color,
+                  ParseTextAlign(label->alignment));
+    }
+}
+
+}  // namespace client

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Image;
+}
+
+// The sound button: switches every sound on or off and remembers the choice.
+class Setting : public engine::Component {
+public:
+    std::string openSprite;  // the picture while sound is on
+    std::string shutSprite;  // the picture while sound is off
+    engine::Ref<engine::Image> img;
+
+    // The button: toggles the saved switch and applies it.
+    void Voice();
+
+    void Start() override;
+
+private:
+    void Apply(int voice);
+};

@@ -1,0 +1,24 @@
+#include "game/core/SinglePlayerMoneyManager.h"
+
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/data/Registry.h"
+
+void SinglePlayerMoneyManager::UpdateMoneyText(int newValue) {
+    if (engine::Text* label = moneyText.get()) {
+        label->SetText(std::to_string(newValue));
+    }
+    AddMoney.Invoke();
+}
+
+void SinglePlayerMoneyManager::NotEnoughMoney() {
+    engine::LogInfo("NO HAVE ENOUGHT MONEY!!");
+}
+
+PUMPWICK_COMPONENT(SinglePlayerMoneyManager, [](auto& c) {
+    c.field("moneyText", &SinglePlayerMoneyManager::moneyText)
+        .field("AddMoney", &SinglePlayerMoneyManager::AddMoney)
+        .op("UpdateMoneyText", &SinglePlayerMoneyManager::UpdateMoneyText)
+        .op("NotEnoughMoney", &SinglePlayerMoneyManager::NotEnoughMoney);
+});

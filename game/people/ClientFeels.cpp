@@ -1,0 +1,11 @@
+#include "game/people/ClientFeels.h"
+
+#include "engine/data/Registry.h"
+
+PUMPWICK_COMPONENT(ClientFeels, [](auto& c) {
+    c.field("onSpawning", &ClientFeels::onSpawning)
+        .field("onRunning", &ClientFeels::onRunning)
+        .field("onTired", &ClientFeels::onTired)
+        .field("onPunch", &ClientFeels::onPunch)
+        .field("onDie", &ClientFeels::onDie);
+});

@@ -1,0 +1,9 @@
+#include "game/player/PlayerFeels.h"
+
+#include "engine/data/Registry.h"
+
+PUMPWICK_COMPONENT(PlayerFeels, [](auto& c) {
+    c.field("OnPunch", &PlayerFeels::OnPunch)
+        .field("GainLevel", &PlayerFeels::GainLevel)
+        .field("OnLevelUpUI", &PlayerFeels::OnLevelUpUI);
+});

@@ -1,0 +1,47 @@
+#include "game/presentation/RotateObject.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "engine/data/Registry.h"
+
+void RotateObject::Start() {
+    getvalues();
+}
+
+void RotateObject::Update() {
+    rotate();
+}
+
+void RotateObject::getvalues() {
+    if (X) {
+        xvalue = 1.0f;
+    }
+    if (Y) {
+        yvalue = 1.0f;
+    }
+    if (Z) {
+        zvalue = 1.0f;
+    }
+}
+
+// Turns about the object's own axes: z first, then x, then y, as Euler angles compose.
+void RotateObject::rotate() {
+    const float step = speed * time().deltaTime;
+    const glm::quat turn = glm::angleAxis(glm::radians(yvalue * step), glm::vec3(0, 1, 0)) *
+                           glm::angleAxis(glm::radians(xvalue * step), glm::vec3(1, 0, 0)) *
+                           glm::angleAxis(glm::radians(zvalue * step), glm::vec3(0, 0, 1));
+    transform().localRotation = glm::normalize(transform().localRotation * turn);
+}
+
+PUMPWICK_COMPONENT(RotateObject, [](auto& c) {
+    c.field("X", &RotateObject::X)
+        .field("Y", &RotateObject::Y)
+        .field("Z", &RotateObject::Z)
+        .field("speed", &RotateObject::speed)
+        .field("timer", &RotateObject::timer)
+        .field("xvalue", &RotateObject::xvalue)
+        .field("yvalue", &RotateObject::yvalue)
+        .field("zvalue", &RotateObject::zvalue)
+        .op("getvalues", &RotateObject::getvalues);
+});

@@ -1,0 +1,5 @@
+#include "game/stations/BuyRoomsFeels.h"
+
+#include "engine/data/Registry.h"
+
+PUMPWICK_COMPONENT(BuyRoomsFeels, [](auto& c) { c.field("OnBuy", &BuyRoomsFeels::OnBuy); });

@@ -1,0 +1,33 @@
+#include "game/stations/GroceryTriggerAUX.h"
+
+#include "engine/data/Registry.h"
+#include "engine/physics/Collider.h"
+
+// The avatar counts as present only from its first stay on: entering and leaving both
+// clear the flag, so the machine never charges in the step the avatar arrives.
+void GroceryTriggerAUX::OnTriggerEnter(engine::Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) {
+        return;
+    }
+    hasPlayer = false;
+    PlayerStepOut.Invoke();
+}
+
+void GroceryTriggerAUX::OnTriggerStay(engine::Collider& other) {
+    if (other.gameObject().CompareTag("Player")) {
+        hasPlayer = true;
+    }
+}
+
+void GroceryTriggerAUX::OnTriggerExit(engine::Collider& other) {
+    if (!other.gameObject().CompareTag("Player")) {
+        return;
+    }
+    hasPlayer = false;
+    PlayerStepOn.Invoke();
+}
+
+PUMPWICK_COMPONENT(GroceryTriggerAUX, [](auto& c) {
+    c.field("PlayerStepOn", &GroceryTriggerAUX::PlayerStepOn)
+        .field("PlayerStepOut", &GroceryTriggerAUX::PlayerStepOut);
+});

@@ -1,0 +1,208 @@
+#include "game/stations/ReceptionDesk.h"
+
+#include "engine/Log.h"
+#include "engine/data/Registry.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Slider.h"
+#include "game/core/SavedKeys.h"
+#include "game/people/AllQueues.h"
+#include "game/people/GroceryManager.h"
+#include "game/people/LockerManager.h"
+#include "game/people/PeopleBasics.h"
+#include "game/people/Qmanager.h"
+#include "game/stations/GroceryMachine.h"
+
+namespace {
+constexpr int kReceptionQueue = 2;
+constexpr int kLockerQueue = 3;
+constexpr float kNoLockerRoomRecheck = 3.0f;
+constexpr float kFullQueueRecheck = 2.0f;
+// The service time is drawn around the desk's base time.
+constexpr float kDrawBelow = 2.0f;
+constexpr float kDrawAbove = 1.0f;
+}  // namespace
+
+void ReceptionDesk::Awake() {
+    if (engine::Canvas* canvas = receptionTimeCanvas.get()) {
+        receptionTimeSlider = canvas->gameObject().GetComponentInChildren<engine::Slider>(true);
+    }
+    if (hasReceptionist) {
+        if (engine::SceneObject* receptionist = receptionistPrefab.get()) {
+            receptionist->SetActive(true);
+        }
+    }
+}
+
+void ReceptionDesk::Start() {
+    StartStep();
+}
+
+void ReceptionDesk::Update() {
+    engine::Slider* slider = receptionTimeSlider.get();
+    if (_inUse && DisplayShown() && slider != nullptr) {
+        slider->SetValue(slider->value + time().deltaTime);
+    }
+}
+
+void ReceptionDesk::OnTriggerEnter(engine::Collider& other) {
+    PeopleBasics* person = other.gameObject().GetComponent<PeopleBasics>();
+    if (person == nullptr) {
+        return;
+    }
+    timeToFinish = random().Range(timeToUpgrade - kDrawBelow, timeToUpgrade + kDrawAbove);
+    if (!hasReceptionist || person != people.get()) {
+        return;
+    }
+    _hasPlayer = true;
+    if (_inUse) {
+        ShowDisplay(true);
+        if (engine::Slider* slider = receptionTimeSlider.get()) {
+            slider->SetValue(0.0f);
+        }
+        StartRoutine(WaitToStart());
+        SetVolume(false);
+    }
+}
+
+void ReceptionDesk::OnTriggerExit(engine::Collider& other) {
+    if (other.gameObject().GetComponent<PeopleBasics>() == nullptr) {
+        return;
+    }
+    _hasPlayer = false;
+    ShowDisplay(false);
+}
+
+// Waits are on the real clock, so registration keeps its pace whatever the game speed.
+engine::Routine ReceptionDesk::WaitToStart() {
+    while (_time < timeToFinish && DisplayShown()) {
+        co_await engine::WaitRealSeconds{1.0};
+        _time += 1.0f;
+    }
+    if (_time < timeToFinish) {
+        co_return;
+    }
+    ShowDisplay(false);
+
+    LockerManager* lockers = LockerManager::Instance();
+    if (lockers == nullptr || !lockers->canGoToLocker) {
+        co_await engine::WaitRealSeconds{kNoLockerRoomRecheck};
+        StartRoutine(WaitToStart());
+        co_return;
+    }
+
+    PeopleBasics* client = people.get();
+    if (client != nullptr && SendToGrocery(*client)) {
+        co_return;
+    }
+
+    AllQueues* queues = AllQueues::Instance();
+    Qmanager* lockerQueue = queues != nullptr ? queues->GetQueue(kLockerQueue) : nullptr;
+    if (lockerQueue != nullptr && lockerQueue->currentSlots < lockerQueue->slots) {
+        engine::LogInfo("rec -entrei fila");
+        ResetDesk();
+        SetVolume(true);
+        if (client != nullptr) {
+            client->GoToNextQueue(kLockerQueue);
+        }
+        people.reset();
+        co_return;
+    }
+
+    engine::LogInfo("rec -entrei chamar fila denovo");
+    co_await engine::WaitRealSeconds{kFullQueueRecheck};
+    StartRoutine(WaitToStart());
+}
+
+// Some registered clients shop before changing; true when this one was sent to a machine.
+bool ReceptionDesk::SendToGrocery(PeopleBasics& client) {
+    GroceryManager* grocery = GroceryManager::Instance();
+    const int draw = random().Range(1, 100);
+    if (grocery == nullptr || grocery->GetAvaliableGrosseryAmount() < 1 ||
+        draw >= chanceToGoGrossery) {
+        return false;
+    }
+    GroceryMachine* machine = grocery->GetAvaliableGrossery();
+    if (machine == nullptr) {
+        return false;
+    }
+    engine::LogInfo("rec -doce");
+    client.GoToPlace(machine->waypointToChange.get(), kReceptionQueue);
+    ResetDesk();
+    machine->inUse = true;
+    SetVolume(true);
+    machine->people = &client;
+    people.reset();
+    return true;
+}
+
+// Run at start and after every hand-off, so a bought desk keeps its look and the bar picks up a
+// lowered base time.
+void ReceptionDesk::StartStep() {
+    if (prefs().HasKey(SavedKeys::IndexedKey(SavedKeys::kReceptionPrefix, indexReception))) {
+        startBought = true;
+        ShowBought();
+    } else if (startBought) {
+        ShowBought();
+    } else {
+        gameObject().SetActive(false);
+    }
+    if (engine::Slider* slider = receptionTimeSlider.get()) {
+        slider->value = 0.0f;
+        slider->minValue = 0.0f;
+        slider->maxValue = timeToUpgrade;
+    }
+}
+
+void ReceptionDesk::ShowBought() {
+    if (engine::SceneObject* bought = purchasedGraphics.get()) {
+        bought->SetActive(true);
+    }
+    if (engine::SceneObject* unbought = unpurchasedGraphics.get()) {
+        unbought->SetActive(false);
+    }
+}
+
+void ReceptionDesk::ResetDesk() {
+    _time = 0.0f;
+    if (engine::Slider* slider = receptionTimeSlider.get()) {
+        slider->SetValue(0.0f);
+    }
+    StartStep();
+    _inUse = false;
+}
+
+bool ReceptionDesk::DisplayShown() const {
+    const engine::Canvas* canvas = receptionTimeCanvas.get();
+    return canvas != nullptr && canvas->gameObject().activeSelf();
+}
+
+void ReceptionDesk::ShowDisplay(bool shown) {
+    if (engine::Canvas* canvas = receptionTimeCanvas.get()) {
+        canvas->gameObject().SetActive(shown);
+    }
+}
+
+void ReceptionDesk::SetVolume(bool on) {
+    if (engine::BoxCollider* volume = GetComponent<engine::BoxCollider>()) {
+        volume->SetEnabled(on);
+    }
+}
+
+PUMPWICK_COMPONENT(ReceptionDesk, [](auto& c) {
+    c.field("myNumber", &ReceptionDesk::myNumber)
+        .field("unpurchasedGraphics", &ReceptionDesk::unpurchasedGraphics)
+        .field("purchasedGraphics", &ReceptionDesk::purchasedGraphics)
+        .field("receptionistPrefab", &ReceptionDesk::receptionistPrefab)
+        .field("hasReceptionist", &ReceptionDesk::hasReceptionist)
+        .field("startBought", &ReceptionDesk::startBought)
+        .field("waypointForMeet", &ReceptionDesk::waypointForMeet)
+        .field("whitePaper", &ReceptionDesk::whitePaper)
+        .field("timeToUpgrade", &ReceptionDesk::timeToUpgrade)
+        .field("receptionTimeCanvas", &ReceptionDesk::receptionTimeCanvas)
+        .field("triggerCollider", &ReceptionDesk::triggerCollider)
+        .field("chanceToGoGrossery", &ReceptionDesk::chanceToGoGrossery)
+        .field("purchased", &ReceptionDesk::purchased)
+        .field("indexReception", &ReceptionDesk::indexReception);
+});

@@ -1,0 +1,137 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "ClientScene.h"
+#include "engine/input/InputService.h"
+
+namespace {
+
+using client_testing::ClientScene;
+using client_testing::kScreen;
+using client_testing::OpenClient;
+using client_testing::PushKey;
+using client_testing::PushMouse;
+
+// Interface pixels (y up) to window points (y down) at the test's 1:1 scale.
+glm::vec2 WindowPoint(glm::vec2 ui) {
+    return {ui.x, static_cast<float>(kScreen.y) - ui.y};
+}
+
+struct Frames {
+    OpenClient& open;
+    void Run(int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            open.client.HandleEvents();
+            open.client.Advance(1.0f / 60.0f, 1.0 / 60.0);
+        }
+    }
+};
+
+TEST(ClientInput, AMouseDragOnTheJoystickAreaReachesItsOperationsWithYUp) {
+    ClientScene scene;
+    OpenClient open(scene.world);
+    Frames frames{open};
+    frames.Run();
+    PushMouse(SDL_MOUSEBUTTONDOWN, WindowPoint({200, 150}));
+    PushMouse(SDL_MOUSEMOTION, WindowPoint({260, 190}));
+    PushMouse(SDL_MOUSEBUTTONUP, WindowPoint({260, 190}));
+    frames.Run();
+
+    const std::vector<std::string> expected{"down", "drag", "up"};
+    ASSERT_EQ(scene.probe->events, expected);
+    EXPECT_EQ(scene.probe->positions[0], glm::vec2(200, 150));
+    EXPECT_GT(scene.probe->positions[1].x, scene.probe->positions[0].x) << "dragged right";
+    EXPECT_GT(scene.probe->positions[1].y, scene.probe->positions[0].y) << "dragged up";
+    EXPECT_EQ(scene.probe->clicks, 0);
+}
+
+TEST(ClientInput, AClickOnAButtonOverTheJoystickPressesOnlyTheButton) {
+    ClientScene scene;
+    OpenClient open(scene.world);
+    Frames frames{open};
+    frames.Run();
+    const glm::vec2 centre = scene.button->ScreenRect().center();
+    PushMouse(SDL_MOUSEBUTTONDOWN, WindowPoint(centre));
+    PushMouse(SDL_MOUSEBUTTONUP, WindowPoint(centre));
+    frames.Run();
+    EXPECT_EQ(scene.probe->clicks, 1);
+    EXPECT_TRUE(scene.probe->events.empty()) << "the joystick below hears nothing";
+
+    PushMouse(SDL_MOUSEBUTTONDOWN, WindowPoint(centre));
+    PushMouse(SDL_MOUSEMOTION, WindowPoint(centre + glm::vec2(0, 300)));
+    PushMouse(SDL_MOUSEBUTTONUP, WindowPoint(centre + glm::vec2(0, 300)));
+    frames.Run();
+    EXPECT_EQ(scene.probe->clicks, 1) << "released outside: no click";
+}
+
+struct SteeringCase {
+    int scancode;
+    glm::vec2 direction;
+};
+
+TEST(ClientInput, DirectionKeysDragTheJoystickFromItsRestingPlace) {
+    const SteeringCase cases[] = {
+        {SDL_SCANCODE_RIGHT, {1, 0}},
+        {SDL_SCANCODE_W, {0, 1}},
+        {SDL_SCANCODE_A, {-1, 0}},
+        {SDL_SCANCODE_DOWN, {0, -1}},
+    };
+    for (const SteeringCase& c : cases) {
+        ClientScene scene;
+        OpenClient open(scene.world);
+        Frames frames{open};
+        frames.Run();
+        const glm::vec2 rest = scene.joystickBackground->ScreenRect().center();
+        const float reach = scene.joystickBackground->size.y;
+
+        PushKey(SDL_KEYDOWN, c.scancode);
+        frames.Run(3);
+        ASSERT_GE(scene.probe->events.size(), 2u);
+        EXPECT_EQ(scene.probe->events.front(), "down");
+        EXPECT_EQ(scene.probe->positions.front(), rest);
+        EXPECT_EQ(scene.probe->events.back(), "drag");
+        EXPECT_EQ(scene.probe->positions.back(), rest + c.direction * reach);
+
+        PushKey(SDL_KEYUP, c.scancode);
+        frames.Run();
+        EXPECT_EQ(scene.probe->events.back(), "up");
+        const size_t heard = scene.probe->events.size();
+        frames.Run(3);
+        EXPECT_EQ(scene.probe->events.size(), heard) << "no keys, no joystick";
+    }
+}
+
+TEST(ClientInput, ARealPointerTakesOverFromTheKeys) {
+    ClientScene scene;
+    OpenClient open(scene.world);
+    Frames frames{open};
+    frames.Run();
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_D);
+    frames.Run(2);
+    PushMouse(SDL_MOUSEBUTTONDOWN, WindowPoint({100, 100}));
+    frames.Run(2);
+
+    const std::vector<std::string>& events = scene.probe->events;
+    ASSERT_GE(events.size(), 4u);
+    EXPECT_EQ(events[events.size() - 2], "up") << "the key drag ends first";
+    EXPECT_EQ(events.back(), "down");
+    EXPECT_EQ(scene.probe->positions.back(), glm::vec2(100, 100));
+    PushKey(SDL_KEYUP, SDL_SCANCODE_D);
+    PushMouse(SDL_MOUSEBUTTONUP, WindowPoint({100, 100}));
+    frames.Run();
+}
+
+TEST(ClientInput, KeysReachTheInputServiceAsWell) {
+    ClientScene scene;
+    OpenClient open(scene.world);
+    Frames frames{open};
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    frames.Run();
+    const engine::InputService& input = scene.world.GetService<engine::InputService>();
+    EXPECT_TRUE(input.GetKey(engine::Key::Escape));
+    PushKey(SDL_KEYUP, SDL_SCANCODE_ESCAPE);
+    frames.Run();
+    EXPECT_FALSE(input.GetKey(engine::Key::Escape));
+}
+
+}  // namespace
