@@ -20,6 +20,7 @@ SessionOptions ToSession(const SessionFlags& flags, int seed) {
 int RunSim(const SimFlags& flags) {
     SimulationOptions options;
     options.session = ToSession(flags.session, flags.seed);
+    options.session.commitLogPath = flags.commitLogPath;
     options.minutes = flags.minutes;
     options.reportDirectory = flags.reportDirectory;
     options.json = flags.json;

@@ -22,6 +22,7 @@ struct SimFlags {
     int seed = 1;
     std::string reportDirectory;
     bool json = false;
+    std::string commitLogPath;
 };
 
 struct ShotFlags {

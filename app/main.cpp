@@ -1,6 +1,11 @@
 #include <CLI/CLI.hpp>
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "app/Commands.h"
@@ -28,11 +33,46 @@ std::string CheckSize(const std::string& text) {
     return "";
 }
 
+// CLI11's own range check calls every non-number "not in range" and lets NaN through.
+CLI::Validator NumberIn(double low, double high, bool whole) {
+    std::ostringstream expected;
+    // The bounds in use are whole numbers, shown without an exponent.
+    expected << "expected " << (whole ? "a whole number" : "a number") << " from "
+             << static_cast<long long>(low) << " to " << static_cast<long long>(high) << ", got ";
+    return CLI::Validator(
+        [low, high, whole, expected = expected.str()](std::string& text) -> std::string {
+            if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) != 0) {
+                return expected + "\"" + text + "\"";
+            }
+            errno = 0;
+            char* end = nullptr;
+            const double value = whole ? static_cast<double>(std::strtoll(text.c_str(), &end, 10))
+                                       : std::strtod(text.c_str(), &end);
+            const bool number = *end == '\0' && errno != ERANGE && std::isfinite(value);
+            return number && value >= low && value <= high ? "" : expected + text;
+        },
+        "");
+}
+
+// An empty path would quietly mean "the default", and one that starts with "--" is the
+// next flag taken as the value of a flag whose value was left out.
+std::string CheckPath(const std::string& text) {
+    if (text.empty()) {
+        return "expected a path, got nothing";
+    }
+    if (text.rfind("--", 0) == 0) {
+        return "expected a path, got the flag " + text;
+    }
+    return "";
+}
+
 const CLI::Validator kSize(CheckSize, "WxH");
 const CLI::Validator kAds = CLI::IsMember({"watch", "skip", "none"});
+const CLI::Validator kPath(CheckPath, "");
+constexpr int kMaxSeed = 1 << 30;
 
 void AddSessionOptions(CLI::App& command, SessionFlags& flags) {
-    command.add_option("--save", flags.savePath, "the save file")->type_name("PATH");
+    command.add_option("--save", flags.savePath, "the save file")->check(kPath)->type_name("PATH");
     command.add_flag("--fresh", flags.fresh, "start from an empty save");
     command.add_option("--ads", flags.ads, "how advertisements answer")
         ->check(kAds)
@@ -51,25 +91,42 @@ int main(int argc, char** argv) {
     playCommand->add_option("--size", play.size, "window size")->check(kSize)->type_name("WxH");
     playCommand->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     playCommand->add_option("--font", play.font, "a TrueType font with Chinese glyphs")
+        ->check(kPath)
         ->check(CLI::ExistingFile)
         ->type_name("PATH");
 
     SimFlags sim;
     CLI::App* simCommand = app.add_subcommand("sim", "the headless game played by the autopilot");
     AddSessionOptions(*simCommand, sim.session);
-    simCommand->add_option("--minutes", sim.minutes, "simulated minutes")
-        ->check(CLI::Range(0.0, 100000.0));
-    simCommand->add_option("--seed", sim.seed, "the random seed")->check(CLI::Range(0, 1 << 30));
+    simCommand->add_option("--minutes", sim.minutes, "simulated minutes (0 to 100000)")
+        ->check(NumberIn(0, 100000, false))
+        ->type_name("M");
+    simCommand->add_option("--seed", sim.seed, "the random seed (0 to 1073741824)")
+        ->check(NumberIn(0, kMaxSeed, true))
+        ->type_name("S");
     simCommand->add_option("--report", sim.reportDirectory, "write summary and timeline there")
+        ->check(kPath)
         ->type_name("DIR");
     simCommand->add_flag("--json", sim.json, "print the summary as JSON");
+    simCommand
+        ->add_option("--log-commits", sim.commitLogPath,
+                     "write down every save commit before it happens (for crash tests)")
+        ->check(kPath)
+        ->type_name("FILE");
 
     ShotFlags shot;
     CLI::App* shotCommand = app.add_subcommand("shot", "play a while, then save one frame");
-    shotCommand->add_option("--out", shot.out, "the PNG to write")->required()->type_name("FILE");
-    shotCommand->add_option("--seconds", shot.seconds, "simulated seconds before the shot")
-        ->check(CLI::Range(0.0, 36000.0));
-    shotCommand->add_option("--seed", shot.seed, "the random seed")->check(CLI::Range(0, 1 << 30));
+    shotCommand->add_option("--out", shot.out, "the PNG to write")
+        ->required()
+        ->check(kPath)
+        ->type_name("FILE");
+    shotCommand
+        ->add_option("--seconds", shot.seconds, "simulated seconds before the shot (0 to 36000)")
+        ->check(NumberIn(0, 36000, false))
+        ->type_name("T");
+    shotCommand->add_option("--seed", shot.seed, "the random seed (0 to 1073741824)")
+        ->check(NumberIn(0, kMaxSeed, true))
+        ->type_name("S");
     shotCommand->add_option("--size", shot.size, "image size")->check(kSize)->type_name("WxH");
     shotCommand->add_flag("--bench", shot.bench, "also measure the renderer");
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -220,14 +219,11 @@ void Client::DrawFrame(glm::ivec2 viewport) {
     glViewport(0, 0, viewport.x, viewport.y);
     glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    static const char* skip = getenv("PW_SKIP") ? getenv("PW_SKIP") : "";
-    if (!strchr(skip, 'm'))
-        meshes_.Draw(snapshot_, posed_, camera);
+    meshes_.Draw(snapshot_, posed_, camera);
 
     batch_.Begin(viewport, font_.atlas());
     particles_.Draw(camera, batch_);
-    if (!strchr(skip, 'w'))
-        widgets_.Draw(snapshot_, camera, uiScale_, batch_, text_);
+    widgets_.Draw(snapshot_, camera, uiScale_, batch_, text_);
     if (adCard_) {
         adCard_->Draw(world_.GetService<engine::UiService>().screenSize(), uiScale_, batch_, text_);
     }

@@ -47,16 +47,15 @@ void main() {
 
 const char* kShadowVertex = R"(
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aEllipse;
-layout(location = 2) in float aAlpha;
+layout(location = 1) in vec3 aCentre;
+layout(location = 2) in vec3 aRadiiAlpha;
 uniform mat4 uViewProjection;
-uniform float uGround;
 out vec2 vLocal;
 out float vAlpha;
 void main() {
     vLocal = aCorner;
-    vAlpha = aAlpha;
-    vec3 p = vec3(aEllipse.x + aCorner.x * aEllipse.z, uGround, aEllipse.y + aCorner.y * aEllipse.w);
+    vAlpha = aRadiiAlpha.z;
+    vec3 p = aCentre + vec3(aCorner.x * aRadiiAlpha.x, 0.0, aCorner.y * aRadiiAlpha.y);
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
@@ -74,6 +73,7 @@ void main() {
 // Toward the sun: high, from the south-west, so faces towards the camera are lit.
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
 constexpr float kShadowLift = 0.015f;
+constexpr float kFloorArea = 4.0f;  // square units; smaller flat things are pads and bills
 
 glm::vec3 HalfExtent(const glm::mat4& m) {
     glm::vec3 extent;
@@ -114,11 +114,11 @@ bool MeshPass::Init(std::string* error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Shadow), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Shadow), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Shadow),
-                          reinterpret_cast<const void*>(offsetof(Shadow, alpha)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Shadow),
+                          reinterpret_cast<const void*>(offsetof(Shadow, radiusX)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     return true;
@@ -147,25 +147,39 @@ void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>&
     glBindVertexArray(0);
 }
 
+// Floors are the wide, thin renderers: ground, rooms, streets, mats.
+void MeshPass::FindFloors(const std::vector<glm::mat4>& posed) {
+    floors_.clear();
+    for (const glm::mat4& m : posed) {
+        const glm::vec3 extent = HalfExtent(m);
+        if (extent.y < 0.3f && 4.0f * extent.x * extent.z > kFloorArea) {
+            floors_.push_back({m[3].y + extent.y, m[3].x - extent.x, m[3].z - extent.z,
+                               m[3].x + extent.x, m[3].z + extent.z});
+        }
+    }
+}
+
+float MeshPass::GroundBelow(float x, float z, float bottom) const {
+    float ground = 0.0f;
+    bool found = false;
+    for (const Floor& floor : floors_) {
+        if (x >= floor.minX && x <= floor.maxX && z >= floor.minZ && z <= floor.maxZ &&
+            floor.top <= bottom + 0.05f && (!found || floor.top > ground)) {
+            ground = floor.top;
+            found = true;
+        }
+    }
+    return ground;
+}
+
 void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
                        const CameraView& camera) {
-    for (std::vector<Instance>& list : byMesh_) {
+    for (std::vector<Sorted>& list : byMesh_) {
         list.clear();
     }
     shadows_.clear();
     translucent_.clear();
-
-    // Shadows fall on the biggest floor: the widest flat renderer.
-    groundY_ = 0.0f;
-    float widest = 4.0f;
-    for (const glm::mat4& m : posed) {
-        const glm::vec3 extent = HalfExtent(m);
-        const float area = 4.0f * extent.x * extent.z;
-        if (extent.y < 0.15f && area > widest) {
-            widest = area;
-            groundY_ = m[3].y + extent.y;
-        }
-    }
+    FindFloors(posed);
 
     for (size_t i = 0; i < posed.size(); ++i) {
         const engine::MeshRenderer& renderer = *snapshot.meshes[i].renderer;
@@ -179,10 +193,11 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         }
         Instance instance{posed[i],
                           {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a}};
+        const float depth = camera.Depth(glm::vec3(posed[i][3]));
         if (renderer.color.a < 255) {
-            translucent_.push_back({camera.Depth(glm::vec3(posed[i][3])), mesh, instance});
+            translucent_.push_back({depth, mesh, instance});
         } else {
-            byMesh_[static_cast<size_t>(mesh)].push_back(instance);
+            byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
         }
 
         if (!renderer.castShadow || primitive == Primitive::Plane || renderer.color.a < 128) {
@@ -191,16 +206,16 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         const glm::vec3 centre(posed[i][3]);
         const glm::vec3 extent = HalfExtent(posed[i]);
         const float bottom = centre.y - extent.y;
-        const bool lyingFlat =
-            extent.y < 0.12f && bottom < groundY_ + 0.3f && 4.0f * extent.x * extent.z > 0.6f;
-        if (lyingFlat || centre.y + extent.y < groundY_) {
+        // Pads and mats lying on a floor are part of it.
+        if (extent.y < 0.12f && 4.0f * extent.x * extent.z > 0.6f) {
             continue;
         }
-        const float height = std::max(bottom - groundY_, 0.0f);
+        const float ground = GroundBelow(centre.x, centre.z, bottom);
+        const float height = std::max(bottom - ground, 0.0f);
         const float fade = std::clamp(1.0f - height / 5.0f, 0.15f, 1.0f);
         const float bulk = std::clamp(1.6f / std::max(extent.x, extent.z), 0.25f, 1.0f);
-        shadows_.push_back({centre.x, centre.z, extent.x * 1.1f + 0.06f, extent.z * 1.1f + 0.06f,
-                            0.42f * fade * bulk});
+        shadows_.push_back({centre.x, ground + kShadowLift, centre.z, extent.x * 1.1f + 0.06f,
+                            extent.z * 1.1f + 0.06f, 0.42f * fade * bulk});
     }
 }
 
@@ -222,8 +237,12 @@ void MeshPass::PointInstances(size_t firstInstance) {
 
 void MeshPass::DrawSolids(const CameraView& camera) {
     uploaded_.clear();
-    for (const std::vector<Instance>& list : byMesh_) {
-        uploaded_.insert(uploaded_.end(), list.begin(), list.end());
+    for (std::vector<Sorted>& list : byMesh_) {
+        std::sort(list.begin(), list.end(),
+                  [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
+        for (const Sorted& item : list) {
+            uploaded_.push_back(item.instance);
+        }
     }
     for (const Translucent& item : translucent_) {
         uploaded_.push_back(item.instance);
@@ -264,7 +283,6 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     shadow_.Use();
     glUniformMatrix4fv(shadow_.Uniform("uViewProjection"), 1, GL_FALSE,
                        &camera.viewProjection[0][0]);
-    glUniform1f(shadow_.Uniform("uGround"), groundY_ + kShadowLift);
     glDisable(GL_CULL_FACE);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadows_.size()));
     glEnable(GL_CULL_FACE);
@@ -277,7 +295,7 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
     // The instance buffer holds them after the solids, in the order collected; they are
     // drawn far to near by index.
     size_t first = 0;
-    for (const std::vector<Instance>& list : byMesh_) {
+    for (const std::vector<Sorted>& list : byMesh_) {
         first += list.size();
     }
     order_.resize(translucent_.size());

@@ -15,8 +15,9 @@
 namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive: one instanced draw per shape
-// for the opaque ones, then soft ground shadows (a blurred dark ellipse under each
-// caster), then the see-through ones far to near.
+// for the opaque ones (near to far, so hidden floors cost little), then soft shadows (a
+// blurred dark ellipse under each caster, on the highest floor below it), then the
+// see-through ones far to near.
 class MeshPass {
 public:
     MeshPass() = default;
@@ -33,8 +34,17 @@ private:
         glm::mat4 model;
         uint8_t color[4];
     };
+    struct Sorted {
+        float depth;
+        Instance instance;
+    };
     struct Shadow {
-        float x, z, radiusX, radiusZ, alpha;
+        float x, y, z, radiusX, radiusZ, alpha;
+    };
+    // A flat renderer shadows can fall on: its top and its extent on the ground.
+    struct Floor {
+        float top;
+        float minX, minZ, maxX, maxZ;
     };
     struct Translucent {
         float depth;
@@ -44,6 +54,8 @@ private:
 
     void Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
                  const CameraView& camera);
+    void FindFloors(const std::vector<glm::mat4>& posed);
+    float GroundBelow(float x, float z, float bottom) const;
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
     void DrawTranslucent(const CameraView& camera);
@@ -58,12 +70,12 @@ private:
     GLuint shadowBuffer_ = 0;
     GLuint cornerBuffer_ = 0;
 
-    std::vector<std::vector<Instance>> byMesh_;
+    std::vector<std::vector<Sorted>> byMesh_;
     std::vector<Instance> uploaded_;
     std::vector<Shadow> shadows_;
     std::vector<Translucent> translucent_;
     std::vector<size_t> order_;
-    float groundY_ = 0.0f;
+    std::vector<Floor> floors_;
 };
 
 }  // namespace client

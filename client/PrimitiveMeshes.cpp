@@ -9,8 +9,8 @@ namespace client {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 18;
-constexpr int kSphereRings = 10;
+constexpr int kRoundSegments = 12;
+constexpr int kSphereRings = 8;
 constexpr float kCapsuleRatioStep = 0.1f;
 
 // Triangles are stored counter-clockwise seen from outside. Every shape is convex around

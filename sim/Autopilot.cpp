@@ -173,7 +173,8 @@ bool Autopilot::Proposed(Plan* best, const Plan& candidate) const {
 Autopilot::Plan Autopilot::Choose() const {
     Plan best;
     const glm::vec3 at = view_.avatarPosition();
-    const bool tutorial = !view_.tutorialDone();
+    const bool tutorial = !view_.tutorialDone() ||
+                          view_.CurrentTutorialStep().kind != GymView::TutorialStep::Kind::None;
     if (tutorial) {
         ProposeTutorial(&best);
     }

@@ -6,6 +6,7 @@
 #include "engine/ads/AdsService.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/SqliteStore.h"
+#include "sim/CommitJournal.h"
 
 const char* const GameSession::kSceneFiles[] = {"boot.json", "gym.json"};
 
@@ -44,6 +45,14 @@ bool GameSession::Open(std::string* error) {
         store_ = engine::SqliteStore::Open(path);
         if (!store_) {
             *error = "the save " + path + " cannot be opened\n";
+            return false;
+        }
+    }
+    if (!options_.commitLogPath.empty()) {
+        std::string why;
+        store_ = CommitJournal::Open(std::move(store_), options_.commitLogPath, &why);
+        if (!store_) {
+            *error = why + "\n";
             return false;
         }
     }

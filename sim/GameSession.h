@@ -17,6 +17,7 @@ struct SessionOptions {
     bool fresh = false;           // an empty save (in memory when no path is given)
     uint64_t seed = 1;
     engine::AdPolicy ads = engine::AdPolicy::Watch;
+    std::string commitLogPath;  // non-empty: every commit is written down there first
 };
 
 class GameSession {

@@ -118,13 +118,12 @@ bool GymView::tutorialDone() const {
     return prefs().GetInt(SavedKeys::kTutorialDone) == 1;
 }
 
+// The done flag is saved by step 6 already; the steps still shown after it (the last one
+// brings up the upgrade pads) are followed all the same.
 GymView::TutorialStep GymView::CurrentTutorialStep() const {
     TutorialStep none;
-    if (tutorialDone()) {
-        return none;
-    }
     const TutorialManager* manager = tutorialManager_.get();
-    if (Live(manager) && !manager->completeTutorial) {
+    if (!tutorialDone() && Live(manager) && !manager->completeTutorial) {
         TutorialStep bring;
         bring.kind = TutorialStep::Kind::BringPeople;
         bring.peopleWanted = manager->maxPeopleGeted - manager->qtdPeopleGeted;

@@ -55,6 +55,7 @@ public:
     int followers() const;
     int followerLimit() const;
     bool tutorialDone() const;
+    // Kind::None once no step is left to follow.
     TutorialStep CurrentTutorialStep() const;
 
     Client* NearestTiredClient(const glm::vec3& from) const;

@@ -9,16 +9,9 @@
 #include <iostream>
 #include <vector>
 
-#include <cstdlib>
 #include "engine/Log.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "game/core/PlayerBehaviour.h"
 #include "game/core/SavedKeys.h"
-#include "game/people/AllQueues.h"
-#include "game/people/PeopleBasics.h"
 #include "game/people/PeopleManager.h"
-#include "game/people/Qmanager.h"
-#include "game/player/Player_Basics.h"
 #include "sim/Autopilot.h"
 #include "sim/InvariantWatch.h"
 #include "sim/PunchTally.h"
@@ -55,32 +48,6 @@ void DrawProgress(double done, double total, int level, int money) {
 size_t PeopleCount() {
     const PeopleManager* manager = PeopleManager::Instance();
     return manager != nullptr ? manager->peoples.size() : 0;
-}
-
-void DebugDump(engine::World&, double now) {
-    PlayerBehaviour* hub = PlayerBehaviour::Instance();
-    glm::vec3 a = hub->transform().position();
-    std::fprintf(stderr, "t=%.0f avatar (%.1f,%.1f) followers %d\n", now, a.x, a.z,
-                 hub->player_Basics->peoplesFollowing);
-    const AllQueues* queues = AllQueues::Instance();
-    for (int q = 2; q <= 4; ++q) {
-        Qmanager* m = queues->GetQueue(q);
-        if (m)
-            std::fprintf(stderr, "  queue %d: %d/%d\n", q, m->currentSlots, m->slots);
-    }
-    for (auto& ref : PeopleManager::Instance()->peoples) {
-        PeopleBasics* p = ref.get();
-        if (!p)
-            continue;
-        if (p->inStreet && !p->following)
-            continue;
-        glm::vec3 x = p->transform().position();
-        std::fprintf(
-            stderr,
-            "  %s (%.1f,%.1f) stage %d qpos %d follow %d street %d canI %d dest (%.1f,%.1f)\n",
-            p->gameObject().name().c_str(), x.x, x.z, p->myNumber, p->qpos, p->following,
-            p->inStreet, p->canIFollow, p->agent->destination().x, p->agent->destination().z);
-    }
 }
 
 }  // namespace
@@ -149,9 +116,6 @@ int RunSimulation(const SimulationOptions& options) {
             }
             if (frames % kFramesPerInvariantLook == 0) {
                 invariants.Check(now, &report.invariantBreaks);
-            }
-            if (getenv("SIMDBG") && frames % 300 == 0) {
-                DebugDump(world, now);
             }
             if (now + 1e-9 >= nextRow) {
                 report.timeline.push_back({now, money, level, world.objectCount(), PeopleCount(),

@@ -96,7 +96,8 @@ void BuyRooms::Update() {
     }
     reachedLevelTobuy = true;
     ShowPrice();
-    SetVolume(true);
+    // A pad restored at start must not open again to be bought and counted a second time.
+    SetVolume(!retired_);
 }
 
 void BuyRooms::OnTriggerEnter(engine::Collider& other) {
@@ -205,6 +206,7 @@ void BuyRooms::BecomePurchasedPref() {
 
 // What a bought pad and a restored pad have in common.
 void BuyRooms::RetirePad() {
+    retired_ = true;
     if (BuyRoomsFeels* feels = GetComponent<BuyRoomsFeels>()) {
         feels->OnBuy.Invoke();
     }

@@ -76,4 +76,5 @@ private:
     std::string PurchaseIdentity() const;
 
     PaidSoFar paidSoFar_;
+    bool retired_ = false;  // bought or restored: the volume stays off for good
 };

@@ -28,6 +28,15 @@ void Locker::Awake() {
     }
 }
 
+// A locker its start hid is shown later by the capacity upgrade; its start step has run
+// already, so a locker that now counts as bought takes it up here (its bar then matches a
+// change time lowered while it was hidden).
+void Locker::OnEnable() {
+    if (started() && (startBought || SavedAsBought())) {
+        StartStep();
+    }
+}
+
 void Locker::Start() {
     StartStep();
 }
@@ -46,8 +55,10 @@ void Locker::OnTriggerEnter(engine::Collider& other) {
     }
     ShowDisplay(true);
     inUse = true;
-    StartRoutine(WaitToStart());
+    // Off before the routine runs: a change time of 0 or less sends the client on at once,
+    // and the hand-off switches the volume back on for the next client.
     SetVolume(false);
+    StartRoutine(WaitToStart());
 }
 
 void Locker::OnTriggerExit(engine::Collider& other) {
@@ -135,7 +146,7 @@ void Locker::DressInGymClothes(PeopleBasics& client) {
 
 // Run at start and after every hand-off, so the bar picks up a lowered change time.
 void Locker::StartStep() {
-    if (prefs().HasKey(SavedKeys::IndexedKey(SavedKeys::kLockerPrefix, indexLocker))) {
+    if (SavedAsBought()) {
         startBought = true;
     }
     gameObject().SetActive(startBought);
@@ -144,6 +155,10 @@ void Locker::StartStep() {
         slider->minValue = 0.0f;
         slider->maxValue = timeToFinish;
     }
+}
+
+bool Locker::SavedAsBought() const {
+    return prefs().HasKey(SavedKeys::IndexedKey(SavedKeys::kLockerPrefix, indexLocker));
 }
 
 void Locker::ResetLocker() {

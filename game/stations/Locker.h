@@ -39,6 +39,7 @@ public:
     engine::Routine WaitToStart();
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -46,6 +47,7 @@ public:
 
 private:
     void StartStep();
+    bool SavedAsBought() const;
     void ResetLocker();
     bool DisplayShown() const;
     void ShowDisplay(bool shown);

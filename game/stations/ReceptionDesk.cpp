@@ -35,6 +35,14 @@ void ReceptionDesk::Awake() {
     }
 }
 
+// A desk its start hid is shown later by the capacity upgrade; its start step has run
+// already, so a desk that now counts as bought takes its bought look here.
+void ReceptionDesk::OnEnable() {
+    if (started() && (startBought || SavedAsBought())) {
+        StartStep();
+    }
+}
+
 void ReceptionDesk::Start() {
     StartStep();
 }
@@ -61,8 +69,10 @@ void ReceptionDesk::OnTriggerEnter(engine::Collider& other) {
         if (engine::Slider* slider = receptionTimeSlider.get()) {
             slider->SetValue(0.0f);
         }
-        StartRoutine(WaitToStart());
+        // Off before the routine runs: a service time of 0 or less hands the client off at
+        // once, and the hand-off switches the volume back on for the next client.
         SetVolume(false);
+        StartRoutine(WaitToStart());
     }
 }
 
@@ -140,7 +150,7 @@ bool ReceptionDesk::SendToGrocery(PeopleBasics& client) {
 // Run at start and after every hand-off, so a bought desk keeps its look and the bar picks up a
 // lowered base time.
 void ReceptionDesk::StartStep() {
-    if (prefs().HasKey(SavedKeys::IndexedKey(SavedKeys::kReceptionPrefix, indexReception))) {
+    if (SavedAsBought()) {
         startBought = true;
         ShowBought();
     } else if (startBought) {
@@ -153,6 +163,10 @@ void ReceptionDesk::StartStep() {
         slider->minValue = 0.0f;
         slider->maxValue = timeToUpgrade;
     }
+}
+
+bool ReceptionDesk::SavedAsBought() const {
+    return prefs().HasKey(SavedKeys::IndexedKey(SavedKeys::kReceptionPrefix, indexReception));
 }
 
 void ReceptionDesk::ShowBought() {

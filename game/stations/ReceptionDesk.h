@@ -46,6 +46,7 @@ public:
     engine::Routine WaitToStart();
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -53,6 +54,7 @@ public:
 
 private:
     void StartStep();
+    bool SavedAsBought() const;
     void ShowBought();
     void ResetDesk();
     bool DisplayShown() const;

@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ClientScene.h"
 #include "engine/input/InputService.h"
 
@@ -27,22 +29,41 @@ struct Frames {
     }
 };
 
-TEST(ClientInput, AMouseDragOnTheJoystickAreaReachesItsOperationsWithYUp) {
-    ClientScene scene;
-    OpenClient open(scene.world);
-    Frames frames{open};
-    frames.Run();
-    PushMouse(SDL_MOUSEBUTTONDOWN, WindowPoint({200, 150}));
-    PushMouse(SDL_MOUSEMOTION, WindowPoint({260, 190}));
-    PushMouse(SDL_MOUSEBUTTONUP, WindowPoint({260, 190}));
-    frames.Run();
+// A touch as SDL reports it: the position as fractions of the window, y down.
+void PushFinger(uint32_t type, glm::vec2 windowPoint) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = 7;
+    event.tfinger.x = windowPoint.x / static_cast<float>(kScreen.x);
+    event.tfinger.y = windowPoint.y / static_cast<float>(kScreen.y);
+    SDL_PushEvent(&event);
+}
 
-    const std::vector<std::string> expected{"down", "drag", "up"};
-    ASSERT_EQ(scene.probe->events, expected);
-    EXPECT_EQ(scene.probe->positions[0], glm::vec2(200, 150));
-    EXPECT_GT(scene.probe->positions[1].x, scene.probe->positions[0].x) << "dragged right";
-    EXPECT_GT(scene.probe->positions[1].y, scene.probe->positions[0].y) << "dragged up";
-    EXPECT_EQ(scene.probe->clicks, 0);
+TEST(ClientInput, AMouseOrFingerDragOnTheJoystickAreaReachesItsOperationsWithYUp) {
+    for (const bool finger : {false, true}) {
+        ClientScene scene;
+        OpenClient open(scene.world);
+        Frames frames{open};
+        frames.Run();
+        if (finger) {
+            PushFinger(SDL_FINGERDOWN, WindowPoint({200, 150}));
+            PushFinger(SDL_FINGERMOTION, WindowPoint({260, 190}));
+            PushFinger(SDL_FINGERUP, WindowPoint({260, 190}));
+        } else {
+            PushMouse(SDL_MOUSEBUTTONDOWN, WindowPoint({200, 150}));
+            PushMouse(SDL_MOUSEMOTION, WindowPoint({260, 190}));
+            PushMouse(SDL_MOUSEBUTTONUP, WindowPoint({260, 190}));
+        }
+        frames.Run();
+
+        const std::vector<std::string> expected{"down", "drag", "up"};
+        ASSERT_EQ(scene.probe->events, expected) << (finger ? "finger" : "mouse");
+        EXPECT_NEAR(scene.probe->positions[0].x, 200.0f, 0.01f);
+        EXPECT_NEAR(scene.probe->positions[0].y, 150.0f, 0.01f);
+        EXPECT_GT(scene.probe->positions[1].x, scene.probe->positions[0].x) << "dragged right";
+        EXPECT_GT(scene.probe->positions[1].y, scene.probe->positions[0].y) << "dragged up";
+        EXPECT_EQ(scene.probe->clicks, 0);
+    }
 }
 
 TEST(ClientInput, AClickOnAButtonOverTheJoystickPressesOnlyTheButton) {
@@ -119,6 +140,32 @@ TEST(ClientInput, ARealPointerTakesOverFromTheKeys) {
     PushKey(SDL_KEYUP, SDL_SCANCODE_D);
     PushMouse(SDL_MOUSEBUTTONUP, WindowPoint({100, 100}));
     frames.Run();
+}
+
+TEST(ClientInput, F12SavesAScreenshotWhereItWasToldTo) {
+    const std::filesystem::path directory =
+        std::filesystem::path(PUMPWICK_TEST_BINARY_DIR) / "client-screenshots";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    ClientScene scene;
+    client::Client client(scene.world);
+    client::ClientOptions options;
+    options.hidden = true;
+    options.sound = false;
+    options.screenshotDirectory = directory.string();
+    std::string error;
+    ASSERT_TRUE(client.Open(options, &error)) << error;
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_F12);
+    client.HandleEvents();
+
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        pictures.push_back(entry.path());
+    }
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].extension(), ".png");
+    EXPECT_GT(std::filesystem::file_size(pictures[0]), 1000u);
 }
 
 TEST(ClientInput, KeysReachTheInputServiceAsWell) {

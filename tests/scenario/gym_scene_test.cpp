@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -17,7 +19,6 @@
 #include "game/people/GymRoomManager.h"
 #include "game/people/LockerManager.h"
 #include "game/people/PeopleBasics.h"
-#include "game/people/Qmanager.h"
 #include "game/people/ReceptionManager.h"
 #include "game/player/Joystick_Inputs.h"
 #include "game/player/Player_Basics.h"
@@ -25,6 +26,7 @@
 #include "game/tutorial/Tutorial.h"
 #include "game/tutorial/TutorialCompleteStatus.h"
 #include "game/tutorial/TutorialManager.h"
+#include "sim/Autopilot.h"
 #include "sim/GameSession.h"
 
 namespace {
@@ -232,6 +234,33 @@ TEST_F(GymScene, PassersByFollowTheAvatarIntoTheReceptionQueue) {
     const std::vector<TutorialManager*> managers = AllOf<TutorialManager>();
     ASSERT_EQ(managers.size(), 1u);
     EXPECT_GE(managers[0]->qtdPeopleGeted, 1) << "the tutorial counts the recruits";
+}
+
+// The autopilot plays through the controls only, so finishing the tutorial proves every
+// step, pad and room of the chain can be reached and paid in the shipped layout.
+TEST_F(GymScene, APlayerFinishesTheTutorialWithinFiveMinutes) {
+    RunUntilGym();
+    engine::SceneObject* lastPurchase = Named("Tutorial 6 - buy gym");
+    ASSERT_NE(lastPurchase, nullptr);
+    const engine::Ref<GymEquipment> equipment = lastPurchase->GetComponent<Tutorial>()->gymRef;
+    ASSERT_NE(equipment.get(), nullptr);
+
+    Autopilot pilot(world(), /*watchAds=*/true);
+    constexpr float kLimit = 300.0f;
+    for (float t = 0.0f; t < kLimit && save().GetInt(SavedKeys::kTutorialDone) != 1; t += kFrame) {
+        pilot.BeforeFrame();
+        world().Frame(kFrame);
+    }
+    EXPECT_EQ(save().GetInt(SavedKeys::kTutorialDone), 1);
+    EXPECT_GE(save().GetInt(SavedKeys::kIsGym), 1);
+    ASSERT_NE(equipment.get(), nullptr);
+    EXPECT_TRUE(equipment->isPurchased);
+    EXPECT_TRUE(save().HasKey(SavedKeys::IndexedKey(equipment->purchasedPref, equipment->index)));
+    for (const char* room : {"Reception (main)", "Locker room (main)", "Gym room (main)"}) {
+        engine::SceneObject* object = Named(room);
+        ASSERT_NE(object, nullptr) << room;
+        EXPECT_TRUE(object->activeInHierarchy()) << room;
+    }
 }
 
 TEST_F(GymScene, AMinuteOfPlayLogsNoErrors) {

@@ -108,10 +108,10 @@ public:
         world_.Step(1, kFrame);
     }
 
-    TestWorld& world() { return world_; }
     EquipamentLevel* pad() { return world_.FindObjectOfType<EquipamentLevel>(); }
     GymEquipment* treadmill() { return world_.FindObjectOfType<GymEquipment>(); }
     PlayerMoney* wallet() { return world_.FindObjectOfType<PlayerMoney>(); }
+
     // A client starts working out on the treadmill; the game seconds until it is tired.
     double SecondsToTire() {
         const engine::PrefabRef figure = library_.FindTemplate("figure");

@@ -12,6 +12,7 @@
 #include "game/core/SavedKeys.h"
 #include "game/stations/GroceryMachine.h"
 #include "game/stations/NewRoomLocker.h"
+#include "game/upgrades/UpgradeReception.h"
 
 namespace {
 
@@ -115,6 +116,42 @@ TEST(ReceptionDesk, ServiceTimesAreDrawnAroundTheBaseTimeAndLastWholeSeconds) {
         }
         if (baseTime < 2.0f) {
             EXPECT_GT(immediate, 0);
+        }
+    }
+}
+
+// A draw of 0 or less hands the client off inside its arrival step; the desk used to
+// switch its volume off after that hand-off and never heard another client.
+TEST(ReceptionDesk, ADeskThatHandsOffOnArrivalServesEveryNextClient) {
+    struct Case {
+        float timeToUpgrade;
+        bool everyDrawInstant;
+    };
+    for (const Case& c : {Case{-1.0f, true}, Case{1.5f, false}}) {
+        SCOPED_TRACE("timeToUpgrade " + std::to_string(c.timeToUpgrade));
+        DeskSetup setup;
+        setup.timeToUpgrade = c.timeToUpgrade;
+        Reception reception(setup);
+        reception.dispatchers.lockers->canGoToLocker = true;
+        int instant = 0;
+        for (int client = 0; client < 12; ++client) {
+            SCOPED_TRACE("client " + std::to_string(client));
+            Person person = reception.Arrive();
+            if (reception.desk.desk->timeToFinish <= 0.0f) {
+                ++instant;
+            }
+            reception.ServeUntilHandedOff(person);
+            ASSERT_EQ(person.basics->myNumber, kLockerQueue);
+            EXPECT_FALSE(reception.desk.desk->_inUse);
+            EXPECT_TRUE(reception.desk.volume->enabled());
+            reception.SendAway(person);
+        }
+        EXPECT_EQ(reception.lockerQueue->currentSlots, 12);
+        if (c.everyDrawInstant) {
+            EXPECT_EQ(instant, 12);
+        } else {
+            EXPECT_GT(instant, 0);
+            EXPECT_LT(instant, 12);
         }
     }
 }
@@ -227,6 +264,46 @@ TEST(ReceptionDesk, TheStartStepShowsOnlyDesksThatAreBought) {
             EXPECT_FALSE(desk.unpurchasedGraphics->activeSelf());
         }
     }
+}
+
+// The desk row shows a desk whose start hid it; that start does not run again.
+TEST(ReceptionDesk, ADeskShownByTheDeskRowTakesItsBoughtLookAndServes) {
+    DeskSetup setup;
+    setup.timeToUpgrade = 2.0f;
+    Reception reception(setup);
+    reception.dispatchers.lockers->canGoToLocker = true;
+    TestWorld& world = reception.world;
+    station_fixtures::BuildPayingAvatar(world, 500, station_fixtures::BillTemplate(30));
+    DeskSetup hiddenSetup;
+    hiddenSetup.timeToUpgrade = 2.0f;
+    hiddenSetup.startBought = false;
+    hiddenSetup.indexReception = 2;
+    hiddenSetup.position = glm::vec3(10.0f, 0.0f, 10.0f);
+    Desk hidden = BuildDesk(world, hiddenSetup);
+    reception.dispatchers.reception->receptions.emplace_back(hidden.desk);
+    UpgradeReception* pad = world.CreateObject("reception pad")->AddComponent<UpgradeReception>();
+    pad->qtdMaxOfReceptions = 2;
+    pad->capacityPrice = 100;
+    pad->indexReceptionButton = 1;
+    world.Step(1, kStep);
+    ASSERT_FALSE(hidden.desk->gameObject().activeSelf());
+    ASSERT_TRUE(hidden.unpurchasedGraphics->activeSelf());
+
+    pad->BuyCapacity();
+    EXPECT_TRUE(hidden.desk->gameObject().activeSelf());
+    EXPECT_TRUE(hidden.purchasedGraphics->activeSelf());
+    EXPECT_FALSE(hidden.unpurchasedGraphics->activeSelf());
+
+    Person person = BuildPerson(world);
+    world.Step(1, kStep);
+    Assign(*hidden.desk, person);
+    MoveTo(person, *hidden.desk);
+    world.RunFor(4.0, kStep);
+    EXPECT_EQ(person.basics->myNumber, kLockerQueue);
+    EXPECT_FALSE(hidden.desk->_inUse);
+    EXPECT_TRUE(hidden.desk->gameObject().activeSelf());
+    EXPECT_TRUE(hidden.purchasedGraphics->activeSelf());
+    EXPECT_FALSE(hidden.unpurchasedGraphics->activeSelf());
 }
 
 }  // namespace

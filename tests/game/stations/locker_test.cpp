@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/stations/GymEquipment.h"
 #include "game/stations/NewRoomGym.h"
+#include "game/upgrades/UpgradeLockers.h"
 
 namespace {
 
@@ -93,6 +94,27 @@ TEST(Locker, AChangeLastsItsChangeTimeRoundedUpToWholeSeconds) {
     }
 }
 
+// A change time of 0 or less (upgrades can bring it there) sends the client on inside its
+// arrival step; the locker used to switch its volume off after that and hear no one again.
+TEST(Locker, ALockerThatHandsOffOnArrivalServesEveryNextClient) {
+    for (const float timeToFinish : {0.0f, -0.5f}) {
+        SCOPED_TRACE("timeToFinish " + std::to_string(timeToFinish));
+        LockerRoom room(timeToFinish);
+        room.dispatchers.gym->canGoGym = true;
+        for (int client = 0; client < 5; ++client) {
+            SCOPED_TRACE("client " + std::to_string(client));
+            Person person = room.Arrive();
+            ASSERT_EQ(person.basics->myNumber, kGymQueue);
+            EXPECT_TRUE(person.gymClothes->activeSelf());
+            EXPECT_FALSE(room.locker->inUse);
+            EXPECT_TRUE(room.locker->GetComponent<engine::BoxCollider>()->enabled());
+            person.basics->transform().SetPosition(station_fixtures::kAway);
+            room.world.Step(1, kStep);
+        }
+        EXPECT_EQ(room.gymQueue->currentSlots, 5);
+    }
+}
+
 TEST(Locker, FreeBoughtEquipmentComesBeforeTheGymQueue) {
     struct Case {
         const char* name;
@@ -155,6 +177,45 @@ TEST(Locker, OnlyTheAssignedPersonStartsAChange) {
     EXPECT_EQ(assigned.basics->myNumber, kGymQueue);
     EXPECT_EQ(passerBy.basics->myNumber, 0);
     EXPECT_FALSE(passerBy.gymClothes->activeSelf());
+}
+
+// The locker row shows a locker whose start hid it; that start does not run again, and the
+// speed row had lowered its change time in the meantime.
+TEST(Locker, ALockerShownByTheLockerRowTakesUpItsStartAndServes) {
+    LockerRoom room(4.0f);
+    room.dispatchers.gym->canGoGym = true;
+    station_fixtures::BuildPayingAvatar(room.world, 500, station_fixtures::BillTemplate(30));
+    LockerSetup setup;
+    setup.startBought = false;
+    setup.indexLocker = 2;
+    setup.position = glm::vec3(20.0f, 0.0f, 10.0f);
+    Locker* hidden = station_fixtures::BuildLocker(room.world, setup);
+    room.dispatchers.lockers->lockers.emplace_back(hidden);
+    UpgradeLockers* pad = room.world.CreateObject("locker pad")->AddComponent<UpgradeLockers>();
+    pad->qtdMaxOfSpeed = 3;
+    pad->speedPrice = 100;
+    pad->timeToDecrease = 2.0f;
+    pad->qtdMaxOfLockers = 2;
+    pad->capacityPrice = 100;
+    pad->indexLockerButton = 1;
+    room.world.Step(1, kStep);
+    ASSERT_FALSE(hidden->gameObject().activeSelf());
+
+    pad->BuySpeed();
+    ASSERT_FLOAT_EQ(hidden->timeToFinish, 2.0f);
+    pad->BuyCapacity();
+    EXPECT_TRUE(hidden->gameObject().activeSelf());
+    EXPECT_TRUE(hidden->startBought);
+    EXPECT_FLOAT_EQ(hidden->lockerTimeSlider->maxValue, 2.0f);
+
+    Person person = BuildPerson(room.world);
+    room.world.Step(1, kStep);
+    Assign(*hidden, person);
+    MoveTo(person, *hidden);
+    room.world.RunFor(2.0 + kStep, kStep);
+    EXPECT_EQ(person.basics->myNumber, kGymQueue);
+    EXPECT_FALSE(hidden->inUse);
+    EXPECT_TRUE(hidden->gameObject().activeSelf());
 }
 
 }  // namespace

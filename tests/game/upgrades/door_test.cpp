@@ -105,7 +105,7 @@ DoorRig AttendantDoor(TestWorld& world) {
 
 const std::vector<DoorCase>& Cases() {
     static const std::vector<DoorCase> cases = {
-        {"Equipment", false, EquipmentDoor},
+        {"Equipment", false, EquipmentDoor},  // first: the only pad without Close
         {"Reception", true, ZoomingDoor<UpgradeReception>},
         {"Lockers", true, ZoomingDoor<UpgradeLockers>},
         {"Grocery", true, ZoomingDoor<UpgradePassive>},
@@ -192,11 +192,11 @@ TEST_P(PadDoor, LeavingAnOpenPadHidesThePanelAndZoomsBackIn) {
     EXPECT_FALSE(pad.zoomedOut());
 }
 
-TEST_P(PadDoor, ClosingWhileStandingKeepsThePanelShutUntilTheAvatarComesBack) {
+class ClosablePad : public ::testing::TestWithParam<DoorCase> {};
+
+TEST_P(ClosablePad, ClosingWhileStandingKeepsThePanelShutUntilTheAvatarComesBack) {
     DoorWorld pad(GetParam());
-    if (!pad.rig.close) {
-        GTEST_SKIP() << "this pad has no close button";
-    }
+    ASSERT_TRUE(pad.rig.close);
     pad.StandFor(2.1);
     ASSERT_TRUE(pad.panelShown());
 
@@ -212,6 +212,11 @@ TEST_P(PadDoor, ClosingWhileStandingKeepsThePanelShutUntilTheAvatarComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPad, PadDoor, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+// The equipment pad has no close button.
+INSTANTIATE_TEST_SUITE_P(EveryPadWithClose, ClosablePad,
+                         ::testing::ValuesIn(std::vector<DoorCase>(Cases().begin() + 1,
+                                                                   Cases().end())),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "engine/feel/HookTrigger.h"
+
+#include "engine/data/Registry.h"
+
+namespace engine {
+
+PUMPWICK_COMPONENT(HookTrigger, [](auto& c) {
+    c.field("actions", &HookTrigger::actions).op("Invoke", &HookTrigger::Invoke);
+})
+
+}  // namespace engine
