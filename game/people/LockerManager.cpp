@@ -11,7 +11,10 @@ namespace {
 constexpr int kLockerQueue = 3;
 
 bool Avaliable(const Locker& locker) {
-    return !locker.inUse && locker.gameObject().activeInHierarchy();
+    // A station shown mid-frame has not run its start yet, and an unbought one hides
+    // itself there: handing it a client first would strand the client at a hidden spot.
+    const bool startDue = locker.enabled() && !locker.started();
+    return !locker.inUse && locker.gameObject().activeInHierarchy() && !startDue;
 }
 
 }  // namespace

@@ -10,7 +10,10 @@ namespace {
 constexpr int kReceptionQueue = 2;
 
 bool Avaliable(const ReceptionDesk& desk) {
-    return !desk._inUse && desk.gameObject().activeInHierarchy();
+    // A station shown mid-frame has not run its start yet, and an unbought one hides
+    // itself there: handing it a client first would strand the client at a hidden spot.
+    const bool startDue = desk.enabled() && !desk.started();
+    return !desk._inUse && desk.gameObject().activeInHierarchy() && !startDue;
 }
 
 }  // namespace

@@ -223,3 +223,44 @@ TEST(Dispatch, AGroceryMachineIsOfferedOnlyWhenBoughtFreeAndShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shows an object from its per-frame step, as a tutorial routine shows a room mid-frame.
+class ShowInUpdate : public engine::Component {
+public:
+    engine::Ref<engine::SceneObject> target;
+    void Update() override {
+        if (engine::SceneObject* object = target.get()) {
+            object->SetActive(true);
+        }
+    }
+};
+
+}  // namespace
+
+TEST(Dispatch, ADeskShownMidFrameIsNotHandedAClientBeforeItsStart) {
+    PeopleWorld scene;
+    scene.AddQueue(kReceptionQueue, 5);
+    engine::SceneObject* parent = scene.world.CreateObject("desks");
+    engine::SceneObject* deskObject = scene.world.CreateHidden("desk", &parent->transform());
+    auto* desk = deskObject->AddComponent<ReceptionDesk>();
+    engine::SceneObject* spot = scene.world.CreateObject("spot", &deskObject->transform());
+    desk->waypointForMeet = spot;
+    engine::SceneObject* object = scene.world.CreateHidden("ReceptionManager");
+    auto* manager = object->AddComponent<ReceptionManager>();
+    manager->receptionParent = parent;
+    deskObject->SetActive(true);  // registered with the dispatcher while shown...
+    object->SetActive(true);
+    deskObject->SetActive(false);  // ...then hidden again before anything starts
+    PeopleBasics* a = scene.AddPerson({-5.0f, 0.0f, 0.0f}, false, 0.0f, "A");
+    scene.world.Step();
+    a->GoToNextQueue(kReceptionQueue);
+    ASSERT_EQ(manager->receptions.size(), 1u);
+
+    auto* shower = scene.world.CreateObject("shower")->AddComponent<ShowInUpdate>();
+    shower->target = deskObject;
+    scene.world.Step();
+    EXPECT_FALSE(desk->_inUse) << "shown this frame, its start is still due";
+    EXPECT_EQ(a->qpos, 1);
+}

@@ -205,6 +205,46 @@ TEST(BuyPad, SavedCountersRestoreThePadsUpToTheirCountWithoutPayment) {
     EXPECT_EQ(ads.Count("ShowInterstitial"), 0);
 }
 
+// The level gate used to switch a restored pad's volume back on, so standing on it paid
+// the price again and counted the room twice.
+TEST(BuyPad, ARestoredPadStaysShutWhenItsLevelGateOpens) {
+    struct Case {
+        const char* name;
+        int levelNeeded;
+        int levelAtStart;
+    };
+    const std::vector<Case> cases = {
+        {"gate open at once", 0, 1},
+        {"gate opens later", 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        ScriptedAds ads(world);
+        world.prefs().SetInt(SavedKeys::kIsLocker, 1);
+        const engine::PrefabRef bill = station_fixtures::BillTemplate(30);
+        Avatar avatar = BuildPayingAvatar(world, 500, bill);
+        PadSetup setup;
+        setup.isLocker = true;
+        setup.levelOfPlayerNeeded = c.levelNeeded;
+        Pad pad = BuildPad(world, setup, bill);
+        world.Step(1, kStep);
+        avatar.level->currentLevel = c.levelAtStart;
+        world.Step(1, kStep);
+        ASSERT_TRUE(pad.room->activeSelf());
+
+        avatar.level->currentLevel = 3;
+        StandOn(avatar, pad);
+        world.RunFor(2.0, kStep);
+        EXPECT_TRUE(pad.pad->reachedLevelTobuy);
+        EXPECT_FALSE(pad.volume->enabled());
+        EXPECT_EQ(world.prefs().GetInt(SavedKeys::kIsLocker), 1);
+        EXPECT_EQ(avatar.money->currentMoney, 500);
+        EXPECT_EQ(pad.pad->currentPrice, 100);
+        EXPECT_EQ(ads.Count("ShowInterstitial"), 0);
+    }
+}
+
 TEST(BuyPad, AnInterstitialFollowsEveryCountedPurchaseThatShowsARoom) {
     struct Case {
         const char* name;
