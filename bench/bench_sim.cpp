@@ -31,7 +31,7 @@ constexpr int kGymScene = 1;
 constexpr double kThroughputSeconds = 10 * 60.0;
 constexpr double kWarmUpSeconds = 60.0;
 constexpr int kBills = 300;
-constexpr int kFramesMeasured = 1200;
+constexpr int kFramesMeasured = 600;
 
 SessionOptions FreshSession() {
     SessionOptions options;
@@ -173,13 +173,19 @@ void MeasureFullGym(benchmark::State& state, int people) {
     for (double end = world.time().time + kWarmUpSeconds; world.time().time < end;) {
         world.Frame(kFrame);
     }
+    // The street spawners stop, so the crowd measured is the one set up.
+    for (Generator_Enemie* spawner : world.FindObjectsOfType<Generator_Enemie>()) {
+        spawner->SetEnabled(false);
+    }
     AddWalkers(world, session.library(), people);
     AddBills(world, session.library(), kBills);
     world.Frame(kFrame);
+    const int peopleAtStart = People();
     for (auto _ : state) {
         world.Frame(kFrame);
     }
-    state.counters["people"] = People();
+    state.counters["people"] = peopleAtStart;
+    state.counters["people_at_end"] = People();
     state.counters["stations"] = Stations(world);
     state.counters["objects"] = static_cast<double>(world.objectCount());
 }

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/render/CameraRig.h"
 #include "engine/scene/World.h"
@@ -57,7 +58,25 @@ CameraView CameraView::Build(const engine::World& world, const engine::CameraRig
         glm::perspectiveLH_NO(glm::radians(view.fieldOfView), aspect, kNear, kFar);
     const glm::mat4 lookAt = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);
     view.viewProjection = projection * lookAt;
+    // Each side of the view is the sum or difference of the last row and another.
+    const glm::mat4 rows = glm::transpose(view.viewProjection);
+    for (int axis = 0; axis < 3; ++axis) {
+        view.planes[axis * 2] = rows[3] + rows[axis];
+        view.planes[axis * 2 + 1] = rows[3] - rows[axis];
+    }
+    for (glm::vec4& plane : view.planes) {
+        plane /= glm::length(glm::vec3(plane));
+    }
     return view;
+}
+
+bool CameraView::MaySee(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& plane : planes) {
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CameraView::Project(const glm::vec3& point, glm::vec2* pixel) const {

@@ -21,12 +21,16 @@ struct CameraView {
     float fieldOfView = 50.0f;  // vertical, degrees
     glm::ivec2 viewport{1};
     glm::mat4 viewProjection{1.0f};
+    glm::vec4 planes[6]{};  // the view's sides, inward: a point p is inside when all dot(plane, (p,
+                            // 1)) >= 0
 
     // From the rig (its transform, plus its shake and `extraShake` world units of the
     // client's own), or without one from above and behind the object tagged "Player".
     static CameraView Build(const engine::World& world, const engine::CameraRig* rig,
                             float extraShake, glm::ivec2 viewport);
 
+    // Whether a ball of that radius may show in the view (false only when surely not).
+    bool MaySee(const glm::vec3& centre, float radius) const;
     // Pixels from the bottom-left corner; false behind the camera.
     bool Project(const glm::vec3& point, glm::vec2* pixel) const;
     // Distance along the view direction.

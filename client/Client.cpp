@@ -107,7 +107,6 @@ bool Client::Open(const ClientOptions& options, std::string* error) {
     if (options.adCards) {
         adCard_ = std::make_unique<AdCard>(world_.GetService<engine::AdsService>().local());
     }
-    opened_ = true;
     return true;
 }
 

@@ -76,9 +76,6 @@ public:
     void HandleEvent(const SDL_Event& event);
 
     bool adShowing() const { return adCard_ && adCard_->showing(); }
-    const SoundBank& sounds() const { return sounds_; }
-    const FeedbackPlayer& feedback() const { return feedback_; }
-    const SceneSnapshot& snapshot() const { return snapshot_; }
     // Interface pixels per drawable pixel in the last frame drawn.
     float uiScale() const { return uiScale_; }
 
@@ -113,7 +110,6 @@ private:
     std::function<void()> onFocusLost_;
     glm::ivec2 viewSize_{0};  // of the last frame drawn: the interface is laid out for it
     float uiScale_ = 1.0f;
-    bool opened_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;
     bool fingerDown_ = false;

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 #include "engine/render/Animator.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,46 +18,48 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr double kPunchSeconds = 0.35;
 
-bool ContainsNoCase(const std::string& text, const char* word) {
-    const size_t length = std::strlen(word);
-    if (text.size() < length) {
+// Names here are short labels; longer ones are judged by their start.
+class LowerName {
+public:
+    explicit LowerName(const std::string& text) {
+        const size_t length = std::min(text.size(), sizeof lower_ - 1);
+        for (size_t i = 0; i < length; ++i) {
+            lower_[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        }
+        lower_[length] = '\0';
+    }
+    bool Has(std::initializer_list<const char*> words) const {
+        for (const char* word : words) {
+            if (std::strstr(lower_, word) != nullptr) {
+                return true;
+            }
+        }
         return false;
     }
-    for (size_t start = 0; start + length <= text.size(); ++start) {
-        size_t i = 0;
-        while (i < length && std::tolower(static_cast<unsigned char>(text[start + i])) == word[i]) {
-            ++i;
-        }
-        if (i == length) {
-            return true;
-        }
-    }
-    return false;
-}
+
+private:
+    char lower_[64];
+};
 
 bool ContainsAny(const std::string& text, std::initializer_list<const char*> words) {
-    for (const char* word : words) {
-        if (ContainsNoCase(text, word)) {
-            return true;
-        }
-    }
-    return false;
+    return LowerName(text).Has(words);
 }
 
 enum class Rig { Walker, Runner, Jumper, Weights, PushUp, Ragdoll, Spinner };
 
 Rig RigOf(const std::string& rig) {
-    if (ContainsNoCase(rig, "runner"))
+    const LowerName name(rig);
+    if (name.Has({"runner"}))
         return Rig::Runner;
-    if (ContainsNoCase(rig, "jump"))
+    if (name.Has({"jump"}))
         return Rig::Jumper;
-    if (ContainsNoCase(rig, "weight"))
+    if (name.Has({"weight"}))
         return Rig::Weights;
-    if (ContainsNoCase(rig, "push"))
+    if (name.Has({"push"}))
         return Rig::PushUp;
-    if (ContainsNoCase(rig, "ragdoll"))
+    if (name.Has({"ragdoll"}))
         return Rig::Ragdoll;
-    if (ContainsAny(rig, {"bill", "money", "spin"}))
+    if (name.Has({"bill", "money", "spin"}))
         return Rig::Spinner;
     return Rig::Walker;
 }
@@ -102,14 +105,17 @@ void FigureMotion::Pose(const SceneSnapshot& snapshot, std::vector<glm::mat4>* p
     figures_.resize(snapshot.figures.size());
     for (size_t i = 0; i < figures_.size(); ++i) {
         figures_[i] = Figure{};
-        figures_[i].inverse = glm::inverse(snapshot.figures[i].world);
+        const glm::mat4& world = snapshot.figures[i].world;
+        // A figure shrunk to nothing (growing in from scale 0) is drawn as it stands.
+        figures_[i].still = std::abs(glm::determinant(world)) < 1e-12f;
+        figures_[i].inverse = figures_[i].still ? glm::mat4(1.0f) : glm::inverse(world);
         figures_[i].low = glm::vec3(1e9f);
         figures_[i].high = glm::vec3(-1e9f);
     }
     parts_.resize(snapshot.meshes.size());
     for (size_t i = 0; i < parts_.size(); ++i) {
         const MeshItem& item = snapshot.meshes[i];
-        if (item.figure < 0) {
+        if (item.figure < 0 || figures_[static_cast<size_t>(item.figure)].still) {
             continue;
         }
         Figure& figure = figures_[static_cast<size_t>(item.figure)];
@@ -127,7 +133,7 @@ void FigureMotion::Pose(const SceneSnapshot& snapshot, std::vector<glm::mat4>* p
     }
     for (size_t i = 0; i < parts_.size(); ++i) {
         const MeshItem& item = snapshot.meshes[i];
-        if (item.figure >= 0) {
+        if (item.figure >= 0 && !figures_[static_cast<size_t>(item.figure)].still) {
             Figure& figure = figures_[static_cast<size_t>(item.figure)];
             const Role role = RoleOf(item, parts_[i], figure);
             parts_[i].role = role;
@@ -141,7 +147,7 @@ void FigureMotion::Pose(const SceneSnapshot& snapshot, std::vector<glm::mat4>* p
     posed->resize(snapshot.meshes.size());
     for (size_t i = 0; i < parts_.size(); ++i) {
         const MeshItem& item = snapshot.meshes[i];
-        if (item.figure < 0) {
+        if (item.figure < 0 || figures_[static_cast<size_t>(item.figure)].still) {
             (*posed)[i] = item.world;
             continue;
         }
@@ -157,16 +163,16 @@ FigureMotion::Role FigureMotion::RoleOf(const MeshItem& item, const Part& part,
     const bool left = centre.x < 0.0f;
     const float height = std::max(figure.high.y - figure.low.y, 1e-4f);
     const float side = std::abs(centre.x) / height;
-    const std::string& name = item.renderer->gameObject().name();
-    if (ContainsAny(name, {"bar", "weight", "dumbbell"})) {
+    const LowerName name(item.renderer->gameObject().name());
+    if (name.Has({"bar", "weight", "dumbbell"})) {
         return Role::Lifted;
     }
     // One piece for both legs (or arms) on the centre line moves with the body.
     const bool offCentre = side > 0.03f;
-    if (ContainsAny(name, {"leg", "foot"})) {
+    if (name.Has({"leg", "foot"})) {
         return !offCentre ? Role::Body : left ? Role::LeftLeg : Role::RightLeg;
     }
-    if (ContainsAny(name, {"arm", "hand"})) {
+    if (name.Has({"arm", "hand"})) {
         return !offCentre ? Role::Body : left ? Role::LeftArm : Role::RightArm;
     }
     if (figure.parts < 2) {

@@ -38,6 +38,7 @@ private:
     // Where a figure's parts are and how they move this frame, in the figure's space.
     struct Figure {
         glm::mat4 inverse{1.0f};
+        bool still = false;  // no motion: its matrix cannot be undone
         glm::vec3 low{0.0f};
         glm::vec3 high{0.0f};
         int parts = 0;

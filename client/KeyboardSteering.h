@@ -19,7 +19,6 @@ public:
     void Update(engine::World& world, glm::vec2 direction);
     // Lets go at once (a real pointer is about to go down).
     void Release(engine::World& world);
-    bool steering() const { return steering_; }
 
 private:
     bool Begin(engine::World& world);

@@ -73,6 +73,8 @@ void main() {
 // Toward the sun: high, from the south-west, so faces towards the camera are lit.
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
 constexpr float kShadowLift = 0.015f;
+// How far below and beside a caster its shadow can fall (it fades out by 5 units up).
+constexpr float kShadowReach = 6.0f;
 constexpr float kFloorArea = 4.0f;  // square units; smaller flat things are pads and bills
 
 glm::vec3 HalfExtent(const glm::mat4& m) {
@@ -186,36 +188,48 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         if (renderer.color.a == 0) {
             continue;
         }
+        const glm::vec3 centre(posed[i][3]);
+        const glm::vec3 extent = HalfExtent(posed[i]);
+        const float radius = glm::length(extent);
+        const bool seen = camera.MaySee(centre, radius);
+        // What is out of view draws nothing, but may still cast a shadow into it.
+        if (!seen && (!renderer.castShadow || !camera.MaySee(centre, radius + kShadowReach))) {
+            continue;
+        }
         const Primitive primitive = ParsePrimitive(renderer.primitive);
         const int mesh = meshes_.Find(primitive, renderer.size);
         if (static_cast<size_t>(mesh) >= byMesh_.size()) {
             byMesh_.resize(static_cast<size_t>(mesh) + 1);
         }
-        Instance instance{posed[i],
-                          {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a}};
-        const float depth = camera.Depth(glm::vec3(posed[i][3]));
-        if (renderer.color.a < 255) {
-            translucent_.push_back({depth, mesh, instance});
-        } else {
-            byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
+        if (seen) {
+            Instance instance{
+                posed[i], {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a}};
+            const float depth = camera.Depth(centre);
+            if (renderer.color.a < 255) {
+                translucent_.push_back({depth, mesh, instance});
+            } else {
+                byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
+            }
         }
 
         if (!renderer.castShadow || primitive == Primitive::Plane || renderer.color.a < 128) {
             continue;
         }
-        const glm::vec3 centre(posed[i][3]);
-        const glm::vec3 extent = HalfExtent(posed[i]);
         const float bottom = centre.y - extent.y;
         // Pads and mats lying on a floor are part of it.
         if (extent.y < 0.12f && 4.0f * extent.x * extent.z > 0.6f) {
             continue;
         }
         const float ground = GroundBelow(centre.x, centre.z, bottom);
+        const glm::vec2 radii = glm::vec2(extent.x, extent.z) * 1.1f + 0.06f;
+        if (!camera.MaySee({centre.x, ground, centre.z}, std::max(radii.x, radii.y))) {
+            continue;
+        }
         const float height = std::max(bottom - ground, 0.0f);
         const float fade = std::clamp(1.0f - height / 5.0f, 0.15f, 1.0f);
         const float bulk = std::clamp(1.6f / std::max(extent.x, extent.z), 0.25f, 1.0f);
-        shadows_.push_back({centre.x, ground + kShadowLift, centre.z, extent.x * 1.1f + 0.06f,
-                            extent.z * 1.1f + 0.06f, 0.42f * fade * bulk});
+        shadows_.push_back(
+            {centre.x, ground + kShadowLift, centre.z, radii.x, radii.y, 0.42f * fade * bulk});
     }
 }
 

@@ -1,24 +1,34 @@
 #include "client/Particles.h"
 
-#include <algorithm>
-
 namespace client {
 namespace {
 
 constexpr int kPerBurst = 10;
 constexpr float kGravity = 9.0f;
 
-engine::Color ColourFor(const std::string& id) {
-    if (id == "coin" || id == "money" || id == "pay")
-        return {255, 206, 64, 255};
-    if (id == "levelup" || id == "star")
-        return {110, 200, 255, 255};
-    if (id == "punch" || id == "hit")
-        return {255, 255, 255, 255};
-    return {255, 240, 170, 255};
+bool Mentions(const std::string& id, const char* word) {
+    return id.find(word) != std::string::npos;
 }
 
+const engine::Color kConfetti[] = {
+    {255, 90, 90, 255},  {255, 210, 60, 255},  {80, 200, 120, 255},
+    {80, 160, 255, 255}, {200, 110, 255, 255},
+};
+
 }  // namespace
+
+// Money is gold, level-ups blue, hits white, confetti every colour, the rest soft yellow.
+engine::Color Particles::ColourFor(const std::string& id) {
+    if (Mentions(id, "coin") || Mentions(id, "money") || Mentions(id, "pay"))
+        return {255, 206, 64, 255};
+    if (Mentions(id, "level") || Mentions(id, "star"))
+        return {110, 200, 255, 255};
+    if (Mentions(id, "punch") || Mentions(id, "hit"))
+        return {255, 255, 255, 255};
+    if (Mentions(id, "confetti"))
+        return kConfetti[static_cast<size_t>(Random01() * 4.999f)];
+    return {255, 240, 170, 255};
+}
 
 // The client's own generator: feel must never draw from the game's seeded one.
 float Particles::Random01() {
@@ -29,7 +39,6 @@ float Particles::Random01() {
 }
 
 void Particles::Burst(const std::string& id, const glm::vec3& at) {
-    const engine::Color colour = ColourFor(id);
     for (int i = 0; i < kPerBurst; ++i) {
         Sprite& sprite = sprites_[next_];
         next_ = (next_ + 1) % sprites_.size();
@@ -39,7 +48,7 @@ void Particles::Burst(const std::string& id, const glm::vec3& at) {
         sprite.age = 0.0f;
         sprite.life = 0.6f + Random01() * 0.4f;
         sprite.size = 0.16f + Random01() * 0.1f;
-        sprite.color = colour;
+        sprite.color = ColourFor(id);
     }
 }
 
@@ -74,11 +83,6 @@ void Particles::Draw(const CameraView& camera, Batch2D& batch) const {
         quad.shape = Shape::SoftDot;
         batch.Add(quad);
     }
-}
-
-int Particles::alive() const {
-    return static_cast<int>(std::count_if(sprites_.begin(), sprites_.end(),
-                                          [](const Sprite& s) { return s.life > 0.0f; }));
 }
 
 }  // namespace client

@@ -16,12 +16,11 @@ namespace client {
 // when it is full the oldest sprites give way.
 class Particles {
 public:
-    // The colour comes from the id ("coin" and "money" gold, "levelup" and "star" blue,
-    // "punch" and "hit" white; anything else a soft yellow).
+    // The colour comes from the id: "coins" gold, "levelup" blue, "punch" white,
+    // "confetti" every colour, anything else a soft yellow.
     void Burst(const std::string& id, const glm::vec3& at);
     void Update(float dt);
     void Draw(const CameraView& camera, Batch2D& batch) const;
-    int alive() const;
 
 private:
     struct Sprite {
@@ -34,6 +33,7 @@ private:
     };
 
     float Random01();
+    engine::Color ColourFor(const std::string& id);
 
     std::array<Sprite, 512> sprites_{};
     size_t next_ = 0;

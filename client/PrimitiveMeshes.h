@@ -34,7 +34,6 @@ public:
     // The mesh for a primitive of the given local size (only capsules depend on it).
     int Find(Primitive primitive, const glm::vec3& size);
     const Range& range(int mesh) const { return ranges_[static_cast<size_t>(mesh)]; }
-    int meshCount() const { return static_cast<int>(ranges_.size()); }
 
     // Binds the shape buffers to the vertex array that is bound (attribute 0: position),
     // uploading any shape made since the last call.

@@ -1,6 +1,7 @@
 #include "client/SceneSnapshot.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,10 +13,22 @@
 namespace client {
 namespace {
 
+// Translation × rotation × scale, composed directly.
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
-    return glm::translate(glm::mat4(1.0f), transform.localPosition) *
-           glm::mat4_cast(transform.localRotation) *
-           glm::scale(glm::mat4(1.0f), transform.localScale);
+    glm::mat4 local = glm::mat4_cast(transform.localRotation);
+    local[0] *= transform.localScale.x;
+    local[1] *= transform.localScale.y;
+    local[2] *= transform.localScale.z;
+    local[3] = glm::vec4(transform.localPosition, 1.0f);
+    return local;
+}
+
+// The exact class, by the address of its type record: the whole program is one binary,
+// and this walk meets every component of every object each frame, where a
+// dynamic_cast's name comparisons would show. Subclasses of these are not drawn.
+template <class T>
+const T* Exactly(const engine::Component& component) {
+    return &typeid(component) == &typeid(T) ? static_cast<const T*>(&component) : nullptr;
 }
 
 float PunchOf(const engine::SceneObject& object, const std::vector<ScalePunch>& punches) {
@@ -81,10 +94,10 @@ void SceneSnapshot::Visit(const engine::SceneObject& object, Context context,
         if (!component->enabled()) {
             continue;
         }
-        if (const auto* animator = dynamic_cast<const engine::Animator*>(component.get())) {
+        if (const auto* animator = Exactly<engine::Animator>(*component)) {
             context.figure = static_cast<int>(figures.size());
             figures.push_back({animator, &object, world});
-        } else if (const auto* canvas = dynamic_cast<const engine::Canvas*>(component.get())) {
+        } else if (const auto* canvas = Exactly<engine::Canvas>(*component)) {
             context.canvas = -1;
             if (canvas->screenSpace && !foundScreenCanvas_) {
                 referenceSize = canvas->referenceSize;
@@ -100,11 +113,13 @@ void SceneSnapshot::Visit(const engine::SceneObject& object, Context context,
         if (!component->enabled()) {
             continue;
         }
-        if (const auto* renderer = dynamic_cast<const engine::MeshRenderer*>(component.get())) {
-            const glm::mat4 shape = glm::translate(world, renderer->center) *
-                                    glm::scale(glm::mat4(1.0f), renderer->size);
+        if (const auto* renderer = Exactly<engine::MeshRenderer>(*component)) {
+            glm::mat4 shape = glm::translate(world, renderer->center);
+            shape[0] *= renderer->size.x;
+            shape[1] *= renderer->size.y;
+            shape[2] *= renderer->size.z;
             meshes.push_back({renderer, shape, context.figure});
-        } else if (const auto* widget = dynamic_cast<const engine::Widget*>(component.get())) {
+        } else if (const auto* widget = Exactly<engine::Widget>(*component)) {
             WidgetItem item{widget, context.punch, context.canvas};
             (context.canvas >= 0 ? worldWidgets : screenWidgets).push_back(item);
         }

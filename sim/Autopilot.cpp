@@ -17,16 +17,17 @@ namespace {
 constexpr int kFramesPerDecision = 15;
 constexpr int kFramesPerRebindTry = 30;
 
-// Priorities, most urgent first.
+// Priorities, most urgent first. Buying comes before punching: a late gym always has a
+// tired client somewhere, and a purchase takes only seconds.
 constexpr int kTutorialPriority = 0;
 constexpr int kDeliverPriority = 1;
-constexpr int kStarvedRecruitPriority = 2;
-constexpr int kPunchPriority = 2;
-constexpr int kBuyPriority = 3;
-constexpr int kAffordPriority = 4;
-constexpr int kRecruitPriority = 5;
-constexpr int kCollectPriority = 6;
-constexpr int kWaitPriority = 7;
+constexpr int kBuyPriority = 2;
+constexpr int kStarvedRecruitPriority = 3;
+constexpr int kPunchPriority = 4;
+constexpr int kAffordPriority = 5;
+constexpr int kRecruitPriority = 6;
+constexpr int kCollectPriority = 7;
+constexpr int kWaitPriority = 8;
 
 // With nobody waiting at the reception for this long, bringing people in comes first.
 constexpr double kStarvedAfter = 45.0;

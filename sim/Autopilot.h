@@ -16,8 +16,8 @@ class World;
 
 // Plays the gym as a player would, through the same controls: the joystick and the
 // buttons of open panels. A few times a second it picks the most pressing task by a
-// fixed order of priorities (the tutorial's step, leading followers in, punching tired
-// clients, buying what the wallet covers, collecting bills, bringing walkers in) and
+// fixed order of priorities (the tutorial's step, leading followers in, buying what the
+// wallet covers, punching tired clients, collecting bills, bringing walkers in) and
 // keeps at it until it is done, a more urgent task appears or it runs out of time. It
 // reads the game's fields to decide and changes nothing but through the controls, so a
 // run is as deterministic as the world's seed.

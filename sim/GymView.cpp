@@ -1,7 +1,6 @@
 #include "sim/GymView.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include <glm/geometric.hpp>

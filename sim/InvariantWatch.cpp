@@ -117,10 +117,11 @@ void InvariantWatch::CheckStations(double now, std::vector<std::string>* breaks)
         }
         if (!entry.reported && now - entry.vanishedSince >= kLimitSeconds) {
             entry.reported = true;
-            breaks->push_back("station " + station->gameObject().name() + " at " +
-                              Where(station->transform().position()) + " held for " +
-                              std::to_string(static_cast<int>(kLimitSeconds)) +
-                              " s by a client that no longer exists");
+            std::ostringstream line;
+            line << "station " << station->gameObject().name() << " at "
+                 << Where(station->transform().position()) << " held for " << kLimitSeconds
+                 << " s by a client that no longer exists";
+            breaks->push_back(line.str());
         }
     }
 }
@@ -163,12 +164,14 @@ void InvariantWatch::CheckPeople(double now, std::vector<std::string>* breaks) {
             walker.reported = true;
             ++peopleStuck_;
             const engine::NavMeshAgent* agent = person->agent.get();
-            breaks->push_back(
-                "person " + person->gameObject().name() + " at " + Where(at) + " has not moved " +
-                "0.5 units in " + std::to_string(static_cast<int>(kLimitSeconds)) +
-                " s on its way to " + (agent != nullptr ? Where(agent->destination()) : "nowhere") +
-                (person->following ? " (following the avatar)" : "") +
-                (person->followingAttendent ? " (following the attendant)" : ""));
+            std::ostringstream line;
+            line << "person " << person->gameObject().name() << " at " << Where(at)
+                 << " has not moved " << kMinimumProgress << " units in " << kLimitSeconds
+                 << " s on its way to "
+                 << (agent != nullptr ? Where(agent->destination()) : std::string("nowhere"))
+                 << (person->following ? " (following the avatar)" : "")
+                 << (person->followingAttendent ? " (following the attendant)" : "");
+            breaks->push_back(line.str());
         }
     }
 }

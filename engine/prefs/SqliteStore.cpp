@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -228,6 +229,8 @@ Outcome CheckSave(sqlite3* db, int applicationId, int version) {
         return FromError(db, result);
     }
     if (check != "ok") {
+        // SQLite's finding may span lines; the player is told in one.
+        std::replace(check.begin(), check.end(), '\n', ' ');
         return Damaged("fails its integrity check (" + check + ")");
     }
     bool shaped = false;

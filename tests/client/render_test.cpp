@@ -71,6 +71,19 @@ TEST(ClientRender, AFrameShowsTheSceneTheBoxAndBothLabels) {
     EXPECT_NE(thirds[1], thirds[2]);
 }
 
+TEST(ClientRender, WithoutACameraRigTheViewFollowsThePlayer) {
+    ClientScene scene;
+    scene.world.Destroy(scene.world.FindWithTag("MainCamera"));
+    scene.player->transform().localPosition = {8, 0, 6};
+    scene.box->transform().localPosition = {8, 1, 6};
+    OpenClient open(scene.world);
+    scene.world.Step(2);
+    const client::Picture picture = open.client.RenderOffscreen(kScreen);
+    const uint8_t* centre = picture.At(kScreen.x / 2, kScreen.y / 2);
+    EXPECT_GT(centre[0], 120);
+    EXPECT_LT(centre[1], 80) << "the box is mid-screen";
+}
+
 TEST(ClientRender, AWorldLabelHangsOverItsObject) {
     ClientScene scene;
     const engine::Color colour{255, 255, 0, 255};

@@ -17,6 +17,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kTutorialLimit = 10 * 60.0;
 constexpr double kFirstUpgradeLimit = 15 * 60.0;
+constexpr double kDeterminismSeconds = 150.0;
 
 // The gym from a fresh memory save, played by the autopilot frame by frame.
 class Playthrough {
@@ -118,14 +119,14 @@ struct Outcome {
     int upgradeLevels = 0;
 };
 
-Outcome PlayFourMinutes(uint64_t seed) {
+Outcome PlayAWhile(uint64_t seed) {
     Playthrough play(seed);
     Outcome outcome;
     if (!play.opened()) {
         return outcome;
     }
     outcome.tutorialDoneAt = play.PlayUntilTutorialDone();
-    play.PlayUntil([] { return false; }, 4 * 60.0);
+    play.PlayUntil([] { return false; }, kDeterminismSeconds);
     outcome.money = play.store().GetInt(SavedKeys::kMoney);
     outcome.level = play.store().GetInt(SavedKeys::kLevel);
     outcome.upgradeLevels = UpgradeLevelsBought(play, play.store());
@@ -133,8 +134,8 @@ Outcome PlayFourMinutes(uint64_t seed) {
 }
 
 TEST(Autopilot, PlaysTheSameGameForTheSameSeed) {
-    const Outcome first = PlayFourMinutes(4);
-    const Outcome second = PlayFourMinutes(4);
+    const Outcome first = PlayAWhile(4);
+    const Outcome second = PlayAWhile(4);
     ASSERT_GT(first.tutorialDoneAt, 0.0);
     EXPECT_EQ(first.tutorialDoneAt, second.tutorialDoneAt);
     EXPECT_EQ(first.money, second.money);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// timeline.csv of a pumpwick sim report: one row every ten simulated seconds.
+struct TimelineRow {
+    double seconds = 0;
+    double objects = 0;
+    double people = 0;
+    double rssMb = 0;
+};
+
+// Rows of the file by its header's column names; false with *error when one is missing.
+bool ReadTimeline(const std::string& path, std::vector<TimelineRow>* rows, std::string* error);
+
+// How a column moves from `fromSeconds` on: its mean, and its least-squares growth over that
+// stretch (what a leak adds up to, without the ups and downs of play).
+struct Trend {
+    double mean = 0;
+    double growth = 0;
+    double first = 0;  // the value at the start of the stretch
+    double last = 0;
+};
+Trend TrendOf(const std::vector<TimelineRow>& rows, double TimelineRow::*column,
+              double fromSeconds);
