@@ -24,9 +24,8 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Long enough for a room, stations and upgrade levels to be bought; longer sessions
-// are too slow for the sanitizer run (ten simulated minutes take about two minutes there).
-constexpr double kFirstSessionSeconds = 10 * 60.0;
+// Twenty minutes of play: rooms, stations and upgrade levels have been bought by then.
+constexpr double kFirstSessionSeconds = 20 * 60.0;
 constexpr double kSecondSessionSeconds = 60.0;
 constexpr int kGymScene = 1;
 constexpr int kMaxFramesToLoad = 600;

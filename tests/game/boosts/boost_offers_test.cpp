@@ -162,18 +162,21 @@ TEST_F(Boosts, NoOfferOpensBeforeAGymRoomIsBoughtWhileInterstitialsKeepComing) {
 }
 
 TEST_F(Boosts, TheInterstitialClockFiresOnTheFrameItReaches55AndRestartsFromZero) {
-    int expectedFrame = 0;
-    for (float clock = props_->showInters; clock < 55.0f; clock += TestWorld::kFrame) {
-        ++expectedFrame;
+    // 55 s of 1/60 s frames is frame 3300, or the one after where the float sum falls
+    // a hair short; from its restart at 0 the next cycle is as long again.
+    props_->showInters = 0.0f;
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ads_.ClearCalls();
+        int frame = 0;
+        while (ads_.Count("ShowInterstitial") == 0 && frame < 4000) {
+            world_.Step();
+            ++frame;
+        }
+        EXPECT_GE(frame, 3300);
+        EXPECT_LE(frame, 3301);
+        EXPECT_EQ(props_->showInters, 0.0f);
     }
-    ads_.ClearCalls();
-    int frame = 0;
-    while (ads_.Count("ShowInterstitial") == 0 && frame < 4000) {
-        world_.Step();
-        ++frame;
-    }
-    EXPECT_EQ(frame, expectedFrame);
-    EXPECT_EQ(props_->showInters, 0.0f);
 }
 
 TEST_F(Boosts, ASecondSpeedBoostRestartsAt30SecondsAndTheEndReturnsExactlyTo1) {

@@ -62,6 +62,13 @@ TEST(SingletonBase, AfterTheRegisteredOneIsDestroyedTheSearchAndTheNextOneTakeOv
     world.Step();
     EXPECT_TRUE(Ref<Manager>(next)) << "the destroyed one does not count as a live instance";
     EXPECT_EQ(Manager::Instance(), next);
+
+    // The next one registered itself: a later copy now counts as the duplicate.
+    Ref<SceneObject> late = world.CreateObject("late");
+    late->AddComponent<Manager>();
+    world.Step();
+    EXPECT_FALSE(late);
+    EXPECT_EQ(Manager::Instance(), next);
 }
 
 TEST(StaticInstances, TheLatestHubAndBoostManagerToWakeWin) {
