@@ -47,11 +47,6 @@ void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     }
 }
 
-PlayerMoney* Wallet() {
-    PlayerBehaviour* hub = PlayerBehaviour::Instance();
-    return hub != nullptr ? hub->playerMoney.get() : nullptr;
-}
-
 }  // namespace
 
 PropManager* PropManager::instance() {
@@ -126,7 +121,7 @@ void PropManager::AddMoney() {
     const engine::Ref<PropManager> self(this);
     MineSDKManager::Instance()->ShowReward([self] {
         if (PropManager* manager = self.get()) {
-            if (PlayerMoney* wallet = Wallet()) {
+            if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet()) {
                 wallet->AddMoney(kAddMoneyReward);
             }
             SetShown(manager->AddMoneyPup, false);
@@ -177,7 +172,7 @@ void PropManager::GetMoney() {
             }
         }
         if (bill->runOnce) {
-            if (PlayerMoney* wallet = Wallet()) {
+            if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet()) {
                 wallet->AddMoney(bill->moneyToGive);
             }
         }

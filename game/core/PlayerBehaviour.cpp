@@ -17,6 +17,11 @@ PlayerBehaviour* PlayerBehaviour::Instance() {
     return currentHub.get();
 }
 
+PlayerMoney* PlayerBehaviour::CurrentWallet() {
+    PlayerBehaviour* hub = Instance();
+    return hub != nullptr ? hub->playerMoney.get() : nullptr;
+}
+
 void PlayerBehaviour::Awake() {
     currentHub.reset(this);
 }

@@ -17,6 +17,8 @@ class PlayerBehaviour : public engine::Component {
 public:
     // The hub of the current scene; the latest one to wake wins.
     static PlayerBehaviour* Instance();
+    // The current hub's wallet; null without a hub or without a wallet.
+    static ::PlayerMoney* CurrentWallet();
 
     engine::Ref<::PlayerFeels> playerFeels;
     engine::Ref<::PlayerAnimations> playerAnimations;

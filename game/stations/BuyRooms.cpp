@@ -14,8 +14,8 @@
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
 #include "game/core/StartOrder.h"
-#include "game/money/MagnetMoney.h"
 #include "game/player/PlayerLevel.h"
+#include "game/stations/BillByBill.h"
 #include "game/stations/BuyRoomsFeels.h"
 
 namespace {
@@ -29,11 +29,6 @@ constexpr std::array<const char*, kCounterCount> kCounterKeys = {
 // A pad with no kind still needs its own name for the part of its price paid so far.
 constexpr char kPlainRoom[] = "Room";
 constexpr float kPropsGoneDelay = 0.7f;
-
-PlayerMoney* Wallet() {
-    PlayerBehaviour* hub = PlayerBehaviour::Instance();
-    return hub != nullptr ? hub->playerMoney.get() : nullptr;
-}
 
 }  // namespace
 
@@ -105,7 +100,7 @@ void BuyRooms::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     PlayerStepOn.Invoke();
-    PlayerMoney* wallet = Wallet();
+    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     if (!reachedLevelTobuy || (wallet != nullptr && wallet->currentMoney < price)) {
         CannotBuyOn.Invoke();
     }
@@ -115,7 +110,7 @@ void BuyRooms::OnTriggerStay(engine::Collider& other) {
     if (!other.gameObject().CompareTag("Player")) {
         return;
     }
-    PlayerMoney* wallet = Wallet();
+    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     if (reachedLevelTobuy || (wallet != nullptr && wallet->currentMoney < price)) {
         BuyEquipament();
     }
@@ -131,7 +126,7 @@ void BuyRooms::OnTriggerExit(engine::Collider& other) {
 
 void BuyRooms::BuyEquipament() {
     timerStart += time().deltaTime;
-    PlayerMoney* wallet = Wallet();
+    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     if (wallet != nullptr && wallet->currentMoney >= currentPrice && timerStart > startTime) {
         StartDropMoney();
     }
@@ -146,22 +141,8 @@ void BuyRooms::StartDropMoney() {
     if (timerThrow <= timeToThrow) {
         return;
     }
-    PlayerMoney* wallet = Wallet();
-    const MagnetMoney* bill = (wallet != nullptr && wallet->moneyPrefab)
-                                  ? wallet->moneyPrefab->Prototype<MagnetMoney>()
-                                  : nullptr;
-    if (bill == nullptr) {
+    if (!PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
         return;
-    }
-    const int billValue = bill->moneyToGive;
-    if (currentPrice >= billValue) {
-        moneyAjust += billValue;
-        currentPrice -= billValue;
-        wallet->LoseMoney(billValue);
-    } else {
-        const int lastBill = price - moneyAjust;
-        currentPrice -= lastBill;
-        wallet->LoseMoney(lastBill);
     }
     KeepPaidSoFar(price - currentPrice);
     if (engine::Slider* slider = priceSlider.get()) {
@@ -217,16 +198,7 @@ void BuyRooms::RetirePad() {
 }
 
 void BuyRooms::ThrowBill() {
-    PlayerMoney* wallet = Wallet();
-    engine::SceneObject* spawnPoint = wallet != nullptr ? wallet->moneySpawnPoint.get() : nullptr;
-    if (!throwedPrefab || spawnPoint == nullptr) {
-        return;
-    }
-    engine::SceneObject* copy = throwedPrefab->Instantiate(
-        world(), spawnPoint->transform().position(), transform().rotation());
-    if (MagnetMoney* flying = copy->GetComponent<MagnetMoney>()) {
-        flying->objectToFollow = &gameObject();
-    }
+    ThrowPaidBill(throwedPrefab, *this);
 }
 
 void BuyRooms::ShowPrice() {

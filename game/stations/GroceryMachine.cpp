@@ -11,11 +11,11 @@
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
-#include "game/money/MagnetMoney.h"
 #include "game/people/AllQueues.h"
 #include "game/people/PeopleBasics.h"
 #include "game/people/Qmanager.h"
 #include "game/player/PlayerLevel.h"
+#include "game/stations/BillByBill.h"
 #include "game/stations/GroceryTriggerAUX.h"
 
 namespace {
@@ -23,11 +23,6 @@ namespace {
 constexpr int kLockerQueue = 3;
 constexpr float kVisitTick = 1.0f;
 constexpr float kQueueRecheck = 2.0f;
-
-PlayerMoney* Wallet() {
-    PlayerBehaviour* hub = PlayerBehaviour::Instance();
-    return hub != nullptr ? hub->playerMoney.get() : nullptr;
-}
 
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (engine::SceneObject* target = object.get()) {
@@ -108,7 +103,7 @@ void GroceryMachine::Update() {
 }
 
 void GroceryMachine::GiveMoney() {
-    if (PlayerMoney* wallet = Wallet()) {
+    if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet()) {
         wallet->AddMoney(valueToDrop);
     }
     OnGiveMoney.Invoke();
@@ -141,7 +136,7 @@ void GroceryMachine::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().CompareTag("Player")) {
         // A balance equal to the remaining price buys the machine, so only a shorter one
         // is told it cannot.
-        PlayerMoney* wallet = Wallet();
+        PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
         if (wallet != nullptr && wallet->currentMoney < currentPrice && unpurchasedGraphics) {
             CannotBuyOn.Invoke();
         }
@@ -178,7 +173,7 @@ void GroceryMachine::OnTriggerExit(engine::Collider& other) {
 
 void GroceryMachine::BuyEquipament() {
     timerStartbuy += time().deltaTime;
-    PlayerMoney* wallet = Wallet();
+    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     if (wallet != nullptr && wallet->currentMoney >= currentPrice && timerStartbuy > startTime) {
         StartDropMoney();
     }
@@ -193,22 +188,8 @@ void GroceryMachine::StartDropMoney() {
     if (timerThrow <= timeToThrow) {
         return;
     }
-    PlayerMoney* wallet = Wallet();
-    const MagnetMoney* bill = (wallet != nullptr && wallet->moneyPrefab)
-                                  ? wallet->moneyPrefab->Prototype<MagnetMoney>()
-                                  : nullptr;
-    if (bill == nullptr) {
+    if (!PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
         return;
-    }
-    const int billValue = bill->moneyToGive;
-    if (currentPrice >= billValue) {
-        moneyAjust += billValue;
-        currentPrice -= billValue;
-        wallet->LoseMoney(billValue);
-    } else {
-        const int lastBill = price - moneyAjust;
-        currentPrice -= lastBill;
-        wallet->LoseMoney(lastBill);
     }
     paidSoFar_.Save(prefs(), price - currentPrice);
     if (engine::Text* label = priceText.get()) {
@@ -246,16 +227,7 @@ engine::Routine GroceryMachine::WaitToStart() {
 }
 
 void GroceryMachine::ThrowBill() {
-    PlayerMoney* wallet = Wallet();
-    engine::SceneObject* spawnPoint = wallet != nullptr ? wallet->moneySpawnPoint.get() : nullptr;
-    if (!moneyPrefab || spawnPoint == nullptr) {
-        return;
-    }
-    engine::SceneObject* copy = moneyPrefab->Instantiate(
-        world(), spawnPoint->transform().position(), transform().rotation());
-    if (MagnetMoney* flying = copy->GetComponent<MagnetMoney>()) {
-        flying->objectToFollow = &gameObject();
-    }
+    ThrowPaidBill(moneyPrefab, *this);
 }
 
 void GroceryMachine::SetVolume(bool on) {

@@ -11,17 +11,12 @@
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
-#include "game/money/MagnetMoney.h"
 #include "game/people/Client.h"
 #include "game/people/PeopleBasics.h"
+#include "game/stations/BillByBill.h"
 #include "game/stations/EquipamentFeels.h"
 
 namespace {
-
-PlayerMoney* Wallet() {
-    PlayerBehaviour* hub = PlayerBehaviour::Instance();
-    return hub != nullptr ? hub->playerMoney.get() : nullptr;
-}
 
 void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (engine::SceneObject* target = object.get()) {
@@ -83,7 +78,7 @@ void GymEquipment::Update() {
 void GymEquipment::OnTriggerEnter(engine::Collider& other) {
     if (other.gameObject().CompareTag("Player")) {
         PlayerStepOn.Invoke();
-        PlayerMoney* wallet = Wallet();
+        PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
         if (wallet != nullptr && wallet->currentMoney < price) {
             CannotBuyOn.Invoke();
         }
@@ -113,7 +108,7 @@ void GymEquipment::OnTriggerExit(engine::Collider& other) {
 
 void GymEquipment::BuyEquipament() {
     timerStart += time().deltaTime;
-    PlayerMoney* wallet = Wallet();
+    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     if (wallet != nullptr && wallet->currentMoney >= currentPrice && timerStart > startTime) {
         StartDropMoney();
     }
@@ -128,22 +123,8 @@ void GymEquipment::StartDropMoney() {
     if (timerThrow <= timeToThrow) {
         return;
     }
-    PlayerMoney* wallet = Wallet();
-    const MagnetMoney* bill = (wallet != nullptr && wallet->moneyPrefab)
-                                  ? wallet->moneyPrefab->Prototype<MagnetMoney>()
-                                  : nullptr;
-    if (bill == nullptr) {
+    if (!PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
         return;
-    }
-    const int billValue = bill->moneyToGive;
-    if (currentPrice >= billValue) {
-        moneyAjust += billValue;
-        currentPrice -= billValue;
-        wallet->LoseMoney(billValue);
-    } else {
-        const int lastBill = price - moneyAjust;
-        currentPrice -= lastBill;
-        wallet->LoseMoney(lastBill);
     }
     paidSoFar_.Save(prefs(), price - currentPrice);
     if (engine::Slider* slider = unpurshasedSlider.get()) {
@@ -215,16 +196,7 @@ const engine::PrefabRef* GymEquipment::FigureForTag() const {
 }
 
 void GymEquipment::ThrowBill() {
-    PlayerMoney* wallet = Wallet();
-    engine::SceneObject* spawnPoint = wallet != nullptr ? wallet->moneySpawnPoint.get() : nullptr;
-    if (!moneyPrefab || spawnPoint == nullptr) {
-        return;
-    }
-    engine::SceneObject* copy = moneyPrefab->Instantiate(
-        world(), spawnPoint->transform().position(), transform().rotation());
-    if (MagnetMoney* flying = copy->GetComponent<MagnetMoney>()) {
-        flying->objectToFollow = &gameObject();
-    }
+    ThrowPaidBill(moneyPrefab, *this);
 }
 
 void GymEquipment::ShowPrice() {

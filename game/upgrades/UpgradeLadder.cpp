@@ -9,15 +9,6 @@
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 
-namespace {
-
-PlayerMoney* Wallet() {
-    PlayerBehaviour* hub = PlayerBehaviour::Instance();
-    return hub != nullptr ? hub->PlayerMoney() : nullptr;
-}
-
-}  // namespace
-
 UpgradeLadder::Purchase UpgradeLadder::Buy(engine::PreferenceStore& prefs) const {
     if (ShortOfMoney(price, priceLabel)) {
         return Purchase::ShortOfMoney;
@@ -80,7 +71,7 @@ bool UpgradeLadder::ShortOfMoney(int price, const engine::Ref<engine::Text>& pri
 }
 
 bool UpgradeLadder::CanAfford(int price) {
-    const PlayerMoney* wallet = Wallet();
+    const PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     return wallet != nullptr && wallet->currentMoney >= price;
 }
 
@@ -92,7 +83,7 @@ void UpgradeLadder::ShowAddMoneyPopup() {
 }
 
 void UpgradeLadder::Pay(int price) {
-    if (PlayerMoney* wallet = Wallet()) {
+    if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet()) {
         wallet->LoseMoney(price);
     }
 }
