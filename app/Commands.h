@@ -31,6 +31,7 @@ struct ShotFlags {
     int seed = 1;
     std::string size = "540x960";
     bool bench = false;
+    std::string input;  // a ShotScript played before the autopilot takes over
 };
 
 int RunPlay(const PlayFlags& flags);

@@ -4,14 +4,17 @@
 #include <iomanip>
 #include <iostream>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/ClientCommands.h"
 #include "app/ProcessClock.h"
+#include "app/ShotScript.h"
 #include "client/Client.h"
 #include "engine/Log.h"
 #include "sim/Autopilot.h"
+#include "sim/FullGym.h"
 #include "sim/Report.h"
 
 namespace {
@@ -48,6 +51,55 @@ bool WriteBench(const nlohmann::json& results, std::string* where) {
     return static_cast<bool>(file);
 }
 
+// The first frame a player sees: one world frame (the boot scene hands over to the gym at
+// its end), then the gym drawn, as the window's loop does it.
+double DrawFirstFrame(client::Client& client, glm::ivec2 size) {
+    client.Advance(kFrame, kFrame);
+    client.DrawOffscreen(size);
+    client.FinishDrawing();
+    return SecondsSinceProcessStart();
+}
+
+// The full gym as benchmarked, beside the shot: NAME.png → NAME-full-gym.png.
+bool WriteFullGymShot(client::Client& client, const std::string& out) {
+    std::filesystem::path path(out);
+    path.replace_filename(path.stem().string() + "-full-gym" + path.extension().string());
+    std::string error;
+    if (!client::WritePng(path.string(), client.RenderOffscreen({540, 960}), &error)) {
+        std::cerr << "pumpwick: " << error << "\n";
+        return false;
+    }
+    std::cout << "pumpwick: " << path.string() << " (the full gym)\n";
+    return true;
+}
+
+bool Bench(GameSession& session, client::Client& client, double firstFrame,
+           const std::string& out) {
+    std::string error;
+    if (!BuildFullGym(session, FullGymOptions{}, &error)) {
+        std::cerr << "pumpwick: cannot set up the full gym: " << error << "\n";
+        return false;
+    }
+    engine::World& world = session.world();
+    Autopilot pilot(world, session.options().ads == engine::AdPolicy::Watch);
+    nlohmann::json results;
+    results["frames"] = kBenchFrames;
+    results["fps_540x960"] = MeasureFps(client, pilot, {540, 960});
+    results["fps_1280x720"] = MeasureFps(client, pilot, {1280, 720});
+    results["first_frame_s"] = firstFrame;
+    results["rss_mb"] = ResidentMegabytes();
+    results["rss_peak_mb"] = PeakResidentMegabytes();
+    results["objects"] = world.objectCount();
+    results["cores"] = std::thread::hardware_concurrency();
+    std::string where;
+    if (!WriteBench(results, &where)) {
+        std::cerr << "pumpwick: cannot write " << where << "\n";
+        return false;
+    }
+    std::cout << "pumpwick: " << where << ": " << results.dump() << "\n";
+    return WriteFullGymShot(client, out);
+}
+
 }  // namespace
 
 int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
@@ -69,11 +121,14 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
         std::cerr << "pumpwick: " << error << "\n";
         return 1;
     }
-    client.DrawOffscreen(size);
-    client.FinishDrawing();
-    const double firstFrame = SecondsSinceProcessStart();
+    const double firstFrame = DrawFirstFrame(client, size);
 
     engine::World& world = session.world();
+    if (!flags.input.empty()) {
+        std::vector<ShotStep> steps;
+        ParseShotScript(flags.input, &steps);
+        PlayShotScript(client, steps, kFrame);
+    }
     Autopilot pilot(world, options.ads == engine::AdPolicy::Watch);
     while (world.time().time < flags.seconds - 1e-9) {
         pilot.BeforeFrame();
@@ -85,24 +140,9 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
         return 1;
     }
     std::cout << "pumpwick: " << flags.out << " (" << size.x << "x" << size.y << ", after "
-              << flags.seconds << " s)\n";
+              << world.time().time << " s)\n";
     if (!flags.bench) {
         return 0;
     }
-
-    nlohmann::json results;
-    results["fps_540x960"] = MeasureFps(client, pilot, {540, 960});
-    results["fps_1280x720"] = MeasureFps(client, pilot, {1280, 720});
-    results["first_frame_s"] = firstFrame;
-    results["rss_mb"] = ResidentMegabytes();
-    results["rss_peak_mb"] = PeakResidentMegabytes();
-    results["objects"] = world.objectCount();
-    results["cores"] = std::thread::hardware_concurrency();
-    std::string where;
-    if (!WriteBench(results, &where)) {
-        std::cerr << "pumpwick: cannot write " << where << "\n";
-        return 1;
-    }
-    std::cout << "pumpwick: " << where << ": " << results.dump() << "\n";
-    return 0;
+    return Bench(session, client, firstFrame, flags.out) ? 0 : 1;
 }

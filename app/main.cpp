@@ -7,8 +7,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Commands.h"
+#include "app/ShotScript.h"
 
 namespace {
 
@@ -128,7 +130,23 @@ int main(int argc, char** argv) {
         ->check(NumberIn(0, kMaxSeed, true))
         ->type_name("S");
     shotCommand->add_option("--size", shot.size, "image size")->check(kSize)->type_name("WxH");
-    shotCommand->add_flag("--bench", shot.bench, "also measure the renderer");
+    shotCommand->add_flag(
+        "--bench", shot.bench,
+        "also measure the renderer on a full gym (build/bench/client.json) and save "
+        "that gym as FILE-full-gym.png");
+    shotCommand
+        ->add_option("--input", shot.input,
+                     "steps played first through the window's events, then the autopilot "
+                     "plays on to --seconds: w:2 (hold keys w/a/s/d), drag:DX:DY:SECONDS "
+                     "(from mid-window, y up), click:X:Y (picture pixels), wait:SECONDS; "
+                     "comma-separated")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::vector<ShotStep> steps;
+                return ParseShotScript(text, &steps);
+            },
+            ""))
+        ->type_name("STEPS");
 
     try {
         app.parse(argc, argv);

@@ -33,9 +33,18 @@ CameraView CameraView::Build(const engine::World& world, const engine::CameraRig
     float shake = extraShake;
     if (rig != nullptr) {
         const engine::Transform& transform = rig->transform();
-        view.eye = transform.position();
-        view.forward = transform.forward();
-        view.up = transform.up();
+        if (rig->started()) {
+            view.eye = transform.position();
+            view.forward = transform.forward();
+            view.up = transform.up();
+        } else {
+            // A scene loaded at the end of the last frame: its rig has not yet moved to
+            // its target, so the first frame is seen from where it is about to be.
+            view.eye = rig->DesiredPosition();
+            view.forward = glm::normalize(rig->LookPoint() - view.eye);
+            const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), view.forward));
+            view.up = glm::cross(view.forward, right);
+        }
         view.fieldOfView = rig->fieldOfView;
         shake += rig->shakeStrength();
     } else {

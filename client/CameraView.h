@@ -21,8 +21,8 @@ struct CameraView {
     float fieldOfView = 50.0f;  // vertical, degrees
     glm::ivec2 viewport{1};
     glm::mat4 viewProjection{1.0f};
-    glm::vec4 planes[6]{};  // the view's sides, inward: a point p is inside when all dot(plane, (p,
-                            // 1)) >= 0
+    // The view's sides, facing inward: p is inside when dot(plane, (p, 1)) >= 0 for all.
+    glm::vec4 planes[6]{};
 
     // From the rig (its transform, plus its shake and `extraShake` world units of the
     // client's own), or without one from above and behind the object tagged "Player".

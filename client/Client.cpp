@@ -170,9 +170,13 @@ void Client::Advance(float dt, double realDt) {
     sounds_.SetMasterVolume(world_.GetService<engine::AudioService>().masterVolume());
 }
 
+// Through the offscreen target, whose alpha channel the shadows need (a window's may
+// have none), so the window shows exactly what screenshots show.
 void Client::DrawToWindow() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    DrawFrame(window_.drawableSize());
+    const glm::ivec2 size = window_.drawableSize();
+    if (DrawOffscreen(size)) {
+        target_.BlitToWindow();
+    }
     window_.Swap();
 }
 

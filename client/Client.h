@@ -76,6 +76,8 @@ public:
     void HandleEvent(const SDL_Event& event);
 
     bool adShowing() const { return adCard_ && adCard_->showing(); }
+    // In window points, the unit of mouse events.
+    glm::ivec2 windowSize() const { return window_.size(); }
     // Interface pixels per drawable pixel in the last frame drawn.
     float uiScale() const { return uiScale_; }
 

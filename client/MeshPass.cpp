@@ -60,13 +60,22 @@ void main() {
 }
 )";
 
+// Two passes over the same ellipses. The first keeps, in the target's alpha, one minus
+// the darkest shadow on each pixel; the second darkens each pixel by that once and puts
+// the alpha back to 1. A stack of bills or a figure's parts, one over another, so casts
+// one shadow instead of a black blot.
 const char* kShadowFragment = R"(
 in vec2 vLocal;
 in float vAlpha;
+uniform bool uDarken;
 out vec4 fragColor;
 void main() {
     float d = length(vLocal);
-    fragColor = vec4(0.05, 0.05, 0.12, vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
+    if (uDarken) {
+        fragColor = vec4(0.05, 0.05, 0.12, 1.0);
+    } else {
+        fragColor = vec4(0.0, 0.0, 0.0, 1.0 - vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
+    }
 }
 )";
 
@@ -298,7 +307,17 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     glUniformMatrix4fv(shadow_.Uniform("uViewProjection"), 1, GL_FALSE,
                        &camera.viewProjection[0][0]);
     glDisable(GL_CULL_FACE);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(shadows_.size()));
+    const GLsizei count = static_cast<GLsizei>(shadows_.size());
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+    glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
+    glUniform1i(shadow_.Uniform("uDarken"), 0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ZERO);
+    glUniform1i(shadow_.Uniform("uDarken"), 1);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
 }
 

@@ -16,7 +16,8 @@ namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive: one instanced draw per shape
 // for the opaque ones (near to far, so hidden floors cost little), then soft shadows (a
-// blurred dark ellipse under each caster, on the highest floor below it), then the
+// blurred dark ellipse under each caster, on the highest floor below it; where several
+// overlap the darkest counts, so the target needs an alpha channel), then the
 // see-through ones far to near.
 class MeshPass {
 public:

@@ -35,6 +35,8 @@ public:
     // refuses the size.
     bool Bind(glm::ivec2 size);
     Picture Read() const;
+    // Copies the picture to the window's framebuffer, which is left bound.
+    void BlitToWindow() const;
 
 private:
     void Release();

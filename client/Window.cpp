@@ -19,6 +19,11 @@ Window::~Window() {
 }
 
 bool Window::HasDisplay() {
+    // Without a display to name, SDL's probing of each driver only prints complaints.
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && SDL_getenv("DISPLAY") == nullptr &&
+        SDL_getenv("WAYLAND_DISPLAY") == nullptr) {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
     }

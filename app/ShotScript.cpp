@@ -1,0 +1,186 @@
+#include "app/ShotScript.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+#include "client/Client.h"
+
+namespace {
+
+constexpr double kDragRamp = 0.2;  // seconds the finger takes to reach its full pull
+
+bool ReadNumber(const std::string& text, double* value) {
+    if (text.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return *end == '\0' && std::isfinite(*value);
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, separator)) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+std::string ParseStep(const std::string& text, ShotStep* step) {
+    const std::vector<std::string> parts = Split(text, ':');
+    std::vector<double> numbers;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        double value = 0;
+        if (!ReadNumber(parts[i], &value)) {
+            return "\"" + text + "\": \"" + parts[i] + "\" is not a number";
+        }
+        numbers.push_back(value);
+    }
+    const std::string& verb = parts.empty() ? text : parts[0];
+    auto arity = [&](size_t count) -> std::string {
+        return numbers.size() == count
+                   ? ""
+                   : "\"" + text + "\": expected " + std::to_string(count) + " number(s)";
+    };
+    if (verb == "drag") {
+        step->kind = ShotStep::Kind::Drag;
+        step->point = {numbers.size() > 0 ? numbers[0] : 0, numbers.size() > 1 ? numbers[1] : 0};
+        step->seconds = numbers.size() > 2 ? numbers[2] : 0;
+        return arity(3);
+    }
+    if (verb == "click") {
+        step->kind = ShotStep::Kind::Click;
+        step->point = {numbers.size() > 0 ? numbers[0] : 0, numbers.size() > 1 ? numbers[1] : 0};
+        return arity(2);
+    }
+    step->seconds = numbers.empty() ? 0 : numbers[0];
+    if (verb == "wait") {
+        step->kind = ShotStep::Kind::Wait;
+        return arity(1);
+    }
+    if (verb.empty() || verb.find_first_not_of("wasd") != std::string::npos) {
+        return "\"" + text + "\": expected keys (w, a, s, d), drag, click or wait";
+    }
+    step->kind = ShotStep::Kind::Keys;
+    step->keys = verb;
+    return arity(1);
+}
+
+SDL_Scancode ScancodeOf(char key) {
+    switch (key) {
+        case 'w':
+            return SDL_SCANCODE_W;
+        case 'a':
+            return SDL_SCANCODE_A;
+        case 's':
+            return SDL_SCANCODE_S;
+        default:
+            return SDL_SCANCODE_D;
+    }
+}
+
+void PushKeys(const std::string& keys, bool down) {
+    for (const char key : keys) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = ScancodeOf(key);
+        SDL_PushEvent(&event);
+    }
+}
+
+void PushMouse(uint32_t type, glm::vec2 at) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = static_cast<int>(std::lround(at.x));
+        event.motion.y = static_cast<int>(std::lround(at.y));
+        event.motion.state = SDL_BUTTON_LMASK;
+    } else {
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<int>(std::lround(at.x));
+        event.button.y = static_cast<int>(std::lround(at.y));
+    }
+    SDL_PushEvent(&event);
+}
+
+struct Hands {
+    client::Client& client;
+    float frame;
+    double played = 0;
+
+    void Frames(double seconds, const std::function<void(double)>& each = nullptr) {
+        for (double t = 0; t < seconds - 1e-9; t += frame) {
+            if (each) {
+                each(t);
+            }
+            Frame();
+        }
+    }
+    void Frame() {
+        client.HandleEvents();
+        client.Advance(frame, frame);
+        played += frame;
+    }
+};
+
+}  // namespace
+
+std::string ParseShotScript(const std::string& text, std::vector<ShotStep>* steps) {
+    steps->clear();
+    for (const std::string& part : Split(text, ',')) {
+        ShotStep step;
+        if (std::string problem = ParseStep(part, &step); !problem.empty()) {
+            return problem;
+        }
+        if (step.seconds < 0) {
+            return "\"" + part + "\": seconds cannot be negative";
+        }
+        steps->push_back(step);
+    }
+    return steps->empty() ? "expected at least one step" : "";
+}
+
+double PlayShotScript(client::Client& client, const std::vector<ShotStep>& steps, float frame) {
+    Hands hands{client, frame};
+    const glm::vec2 middle = glm::vec2(client.windowSize()) * 0.5f;
+    for (const ShotStep& step : steps) {
+        switch (step.kind) {
+            case ShotStep::Kind::Keys:
+                PushKeys(step.keys, true);
+                hands.Frames(step.seconds);
+                PushKeys(step.keys, false);
+                hands.Frame();
+                break;
+            case ShotStep::Kind::Drag: {
+                const glm::vec2 pull(step.point.x, -step.point.y);
+                PushMouse(SDL_MOUSEBUTTONDOWN, middle);
+                hands.Frames(step.seconds, [&](double t) {
+                    const float reach = static_cast<float>(std::min(1.0, (t + frame) / kDragRamp));
+                    PushMouse(SDL_MOUSEMOTION, middle + pull * reach);
+                });
+                PushMouse(SDL_MOUSEBUTTONUP, middle + pull);
+                hands.Frame();
+                break;
+            }
+            case ShotStep::Kind::Click:
+                PushMouse(SDL_MOUSEBUTTONDOWN, step.point);
+                hands.Frame();
+                PushMouse(SDL_MOUSEBUTTONUP, step.point);
+                hands.Frame();
+                break;
+            case ShotStep::Kind::Wait:
+                hands.Frames(step.seconds);
+                break;
+        }
+    }
+    return hands.played;
+}

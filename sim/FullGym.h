@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+class GameSession;
+
+// The gym at its busiest, the scene the frame budgets are measured on: every room and
+// station bought, the attendant hired, desks and lockers at their maximum, a minute of
+// play, then the street spawners stopped and `people` people and `bills` bills in all.
+struct FullGymOptions {
+    int people = 80;
+    int bills = 300;
+};
+
+// On a freshly opened session; false with the reason in *error.
+bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::string* error);

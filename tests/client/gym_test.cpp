@@ -1,0 +1,171 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "ClientScene.h"
+#include "engine/Log.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiService.h"
+#include "game/core/PlayerBehaviour.h"
+#include "game/core/PlayerMoney.h"
+#include "game/core/SinglePlayerMoneyManager.h"
+#include "game/upgrades/EquipamentLevel.h"
+#include "sim/FullGym.h"
+#include "sim/GameSession.h"
+
+namespace {
+
+using client_testing::CountNear;
+using client_testing::kScreen;
+using client_testing::PushMouse;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The real gym from a fresh save, drawn by a hidden client and played through the
+// window's own events. Videos finish at once, as in the headless game.
+struct Gym {
+    GameSession session;
+    client::Client client;
+
+    Gym() : session(Fresh()), client(Opened(session)) {
+        client::ClientOptions options;
+        options.size = kScreen;
+        options.hidden = true;
+        options.sound = false;
+        options.adCards = false;
+        std::string error;
+        EXPECT_TRUE(client.Open(options, &error)) << error;
+    }
+
+    static SessionOptions Fresh() {
+        engine::SetLogEcho(false, true);
+        SessionOptions options;
+        options.fresh = true;
+        return options;
+    }
+    static engine::World& Opened(GameSession& session) {
+        std::string error;
+        EXPECT_TRUE(session.Open(&error)) << error;
+        return session.world();
+    }
+
+    engine::World& world() { return session.world(); }
+    void Run(double seconds) {
+        for (double t = 0; t < seconds; t += kFrame) {
+            client.HandleEvents();
+            client.Advance(kFrame, kFrame);
+        }
+    }
+    client::Picture Draw() { return client.RenderOffscreen(kScreen); }
+    glm::vec3 avatar() const { return PlayerBehaviour::Instance()->transform().position(); }
+    // Interface pixels (y up) to window points (y down), at this window's scale of 1.
+    static glm::vec2 WindowPoint(glm::vec2 ui) {
+        return {ui.x, static_cast<float>(kScreen.y) - ui.y};
+    }
+};
+
+bool IsChinese(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0xE4) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ClientGym, AFrameShowsTheGymTheMoneyCounterAndAChineseLabelInTheirPlaces) {
+    Gym gym;
+    gym.Run(0.5);
+    const client::Picture picture = gym.Draw();
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < picture.rgb.size(); i += 3 * 97) {
+        colours.insert(picture.rgb[i] << 16 | picture.rgb[i + 1] << 8 | picture.rgb[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 30u) << "not a blank frame";
+
+    const engine::Text* money =
+        PlayerBehaviour::Instance()->PlayerMoney()->SP_MoneyManager.get()->moneyText.get();
+    ASSERT_NE(money, nullptr);
+    ASSERT_EQ(money->text.find_first_not_of("0123456789"), std::string::npos) << money->text;
+    const engine::Text* chinese = nullptr;
+    for (const engine::Text* text : gym.world().FindObjectsOfType<engine::Text>()) {
+        if (text->gameObject().activeInHierarchy() && IsChinese(text->text) &&
+            text->text.size() > 9) {
+            chinese = text;
+        }
+    }
+    ASSERT_NE(chinese, nullptr) << "a Chinese label on screen";
+    for (const engine::Text* label : {money, chinese}) {
+        const engine::PixelRect rect = label->GetComponent<engine::Widget>()->ScreenRect();
+        const int ink = CountNear(picture, rect, label->color);
+        EXPECT_GT(ink, 40 * static_cast<int>(label->text.size() / 3 + 1)) << label->text;
+        EXPECT_LT(ink, rect.size().x * rect.size().y / 2) << label->text << ": glyphs, not a block";
+    }
+}
+
+TEST(ClientGym, ADragOnTheJoystickAreaWalksTheAvatarThatWayAndLettingGoStopsIt) {
+    Gym gym;
+    gym.Run(0.5);
+    const glm::vec3 start = gym.avatar();
+    const glm::vec2 touch = Gym::WindowPoint({270, 300});
+    PushMouse(SDL_MOUSEBUTTONDOWN, touch);
+    PushMouse(SDL_MOUSEMOTION, touch + glm::vec2(150, 0));
+    gym.Run(1.0);
+    const glm::vec3 walked = gym.avatar();
+    PushMouse(SDL_MOUSEBUTTONUP, touch + glm::vec2(150, 0));
+    gym.Run(0.5);
+    const glm::vec3 stopped = gym.avatar();
+    gym.Run(0.5);
+
+    EXPECT_GT(walked.x - start.x, 2.0f) << "screen right is world east";
+    EXPECT_NEAR(walked.z, start.z, 0.3f);
+    EXPECT_NEAR(gym.avatar().x, stopped.x, 1e-3f) << "standing still once let go";
+}
+
+TEST(ClientGym, AClickOnAnUpgradePanelButtonBuysTheLevel) {
+    Gym gym;
+    std::string error;
+    ASSERT_TRUE(BuildFullGym(gym.session, FullGymOptions{0, 0}, &error)) << error;
+    EquipamentLevel* pad = nullptr;
+    for (EquipamentLevel* candidate : gym.world().FindObjectsOfType<EquipamentLevel>()) {
+        if (candidate->gameObject().activeInHierarchy() && candidate->qtdSpeed == 0) {
+            pad = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(pad, nullptr) << "an equipment with its speed row to buy";
+    PlayerMoney& wallet = *PlayerBehaviour::Instance()->PlayerMoney();
+    wallet.AddMoney(100000);
+    // Set down beside the pad, the avatar walks onto it as a player would.
+    PlayerBehaviour::Instance()->transform().SetPosition(pad->transform().position() -
+                                                         glm::vec3(3, 0, 0));
+    gym.Run(0.2);
+    const glm::vec2 touch = Gym::WindowPoint({270, 300});
+    PushMouse(SDL_MOUSEBUTTONDOWN, touch);
+    PushMouse(SDL_MOUSEMOTION, touch + glm::vec2(150, 0));
+    gym.Run(0.75);
+    PushMouse(SDL_MOUSEBUTTONUP, touch + glm::vec2(150, 0));
+    gym.Run(pad->_timeToOpen + 1.0);
+    engine::Button* button = pad->speedButton.get();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->gameObject().activeInHierarchy()) << "the panel is open";
+    const int money = wallet.currentMoney;
+
+    const glm::vec2 centre =
+        Gym::WindowPoint(button->GetComponent<engine::Widget>()->ScreenRect().center());
+    PushMouse(SDL_MOUSEBUTTONDOWN, centre);
+    gym.Run(kFrame);
+    PushMouse(SDL_MOUSEBUTTONUP, centre);
+    gym.Run(kFrame);
+
+    EXPECT_EQ(pad->qtdSpeed, 1);
+    EXPECT_LT(wallet.currentMoney, money) << "the level was paid for";
+}
+
+}  // namespace
