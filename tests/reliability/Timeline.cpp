@@ -17,7 +17,7 @@ std::vector<std::string> Cells(const std::string& line) {
 
 }  // namespace
 
-bool ReadTimeline(const std::string& path, std::vector<TimelineRow>* rows, std::string* error) {
+bool ReadTimeline(const std::string& path, std::vector<TimelineSample>* rows, std::string* error) {
     std::ifstream file(path);
     std::string line;
     if (!std::getline(file, line)) {
@@ -52,11 +52,11 @@ bool ReadTimeline(const std::string& path, std::vector<TimelineRow>* rows, std::
     return true;
 }
 
-Trend TrendOf(const std::vector<TimelineRow>& rows, double TimelineRow::*column,
+Trend TrendOf(const std::vector<TimelineSample>& rows, double TimelineSample::*column,
               double fromSeconds) {
     double n = 0, sumT = 0, sumV = 0, sumTT = 0, sumTV = 0, start = 0, end = 0;
     Trend trend;
-    for (const TimelineRow& row : rows) {
+    for (const TimelineSample& row : rows) {
         if (row.seconds < fromSeconds) {
             continue;
         }

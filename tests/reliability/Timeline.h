@@ -4,7 +4,7 @@
 #include <vector>
 
 // timeline.csv of a pumpwick sim report: one row every ten simulated seconds.
-struct TimelineRow {
+struct TimelineSample {
     double seconds = 0;
     double objects = 0;
     double people = 0;
@@ -12,7 +12,7 @@ struct TimelineRow {
 };
 
 // Rows of the file by its header's column names; false with *error when one is missing.
-bool ReadTimeline(const std::string& path, std::vector<TimelineRow>* rows, std::string* error);
+bool ReadTimeline(const std::string& path, std::vector<TimelineSample>* rows, std::string* error);
 
 // How a column moves from `fromSeconds` on: its mean, and its least-squares growth over that
 // stretch (what a leak adds up to, without the ups and downs of play).
@@ -22,5 +22,5 @@ struct Trend {
     double first = 0;  // the value at the start of the stretch
     double last = 0;
 };
-Trend TrendOf(const std::vector<TimelineRow>& rows, double TimelineRow::*column,
+Trend TrendOf(const std::vector<TimelineSample>& rows, double TimelineSample::*column,
               double fromSeconds);

@@ -46,14 +46,14 @@ TEST(Soak, AnHourOfPlayLeaksNothingAndStaysLevel) {
     for (const char* report : {"Sanitizer", "runtime error"}) {
         EXPECT_EQ(run.err.find(report), std::string::npos) << run.err;
     }
-    std::vector<TimelineRow> rows;
+    std::vector<TimelineSample> rows;
     std::string error;
     ASSERT_TRUE(ReadTimeline(report + "/timeline.csv", &rows, &error)) << error;
     ASSERT_FALSE(rows.empty());
     EXPECT_GE(rows.back().seconds, kMinutes * 60 - 10) << "the timeline stops early";
 
-    const Trend memory = TrendOf(rows, &TimelineRow::rssMb, kSettledAfterSeconds);
-    const Trend objects = TrendOf(rows, &TimelineRow::objects, kSettledAfterSeconds);
+    const Trend memory = TrendOf(rows, &TimelineSample::rssMb, kSettledAfterSeconds);
+    const Trend objects = TrendOf(rows, &TimelineSample::objects, kSettledAfterSeconds);
     std::cout << "resident memory " << memory.first << " MB after " << kSettledAfterSeconds / 60
               << " min, " << memory.last << " MB at the end (trend " << memory.growth
               << " MB); objects " << objects.mean << " on average (trend " << objects.growth
