@@ -6,6 +6,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/SceneLibrary.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/boosts/PropManager.h"
@@ -188,6 +189,9 @@ void MeasureFullGym(benchmark::State& state, int people) {
     state.counters["people_at_end"] = People();
     state.counters["stations"] = Stations(world);
     state.counters["objects"] = static_cast<double>(world.objectCount());
+    const auto& physics = world.GetService<engine::PhysicsWorld>();
+    state.counters["colliders"] = static_cast<double>(physics.colliderCount());
+    state.counters["overlaps"] = static_cast<double>(physics.overlapCount());
 }
 
 void BM_FrameFullGym(benchmark::State& state) {
@@ -227,14 +231,14 @@ void BM_SimThroughput(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SimThroughput)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_SimThroughput)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_FrameFullGym)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFramesMeasured)
-    ->Repetitions(3);
+    ->Repetitions(5);
 BENCHMARK(BM_FrameCrowd200)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFramesMeasured)
-    ->Repetitions(3);
+    ->Repetitions(5);
 
 BENCHMARK_MAIN();

@@ -240,7 +240,7 @@ public:
     bool Register(const std::string& name, const std::function<void(ClassBuilder<C>&)>& describe) {
         ComponentClass& cls = classes_[name];
         cls.name = name;
-        cls.create = [] { return std::make_unique<C>(); };
+        cls.create = [] { return Component::Make<C>(); };
         cls.firstOn = [](SceneObject& object) -> Component* { return object.GetComponent<C>(); };
         cls.isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
         ClassBuilder<C> builder(cls);

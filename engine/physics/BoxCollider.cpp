@@ -11,10 +11,12 @@ namespace engine {
 
 detail::Shape BoxCollider::WorldShape() const {
     const Transform& t = transform();
-    const glm::vec3 half = glm::abs(size * t.lossyScale()) * 0.5f;
+    const glm::vec3 scale = t.lossyScale();
+    const glm::vec3 half = glm::abs(size * scale) * 0.5f;
     const glm::quat rotation = t.rotation();
+    const glm::vec3 middle = WorldCenter(scale, rotation);
     if (rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
-        return detail::BoxShape(WorldCenter(), half);
+        return detail::BoxShape(middle, half);
     }
     // The axis-aligned box around the turned one.
     const glm::mat3 turn = glm::mat3_cast(rotation);
@@ -22,7 +24,7 @@ detail::Shape BoxCollider::WorldShape() const {
     for (int axis = 0; axis < 3; ++axis) {
         reach += glm::abs(turn[axis]) * half[axis];
     }
-    return detail::BoxShape(WorldCenter(), reach);
+    return detail::BoxShape(middle, reach);
 }
 
 }  // namespace engine

@@ -10,12 +10,19 @@ Bounds Collider::WorldBounds() const {
     return WorldShape().bounds;
 }
 
-glm::vec3 Collider::WorldCenter() const {
+glm::vec3 Collider::WorldCenter(const glm::vec3& lossyScale) const {
+    if (center == glm::vec3(0.0f)) {
+        return transform().position();
+    }
+    return WorldCenter(lossyScale, transform().rotation());
+}
+
+glm::vec3 Collider::WorldCenter(const glm::vec3& lossyScale, const glm::quat& rotation) const {
     const Transform& t = transform();
     if (center == glm::vec3(0.0f)) {
         return t.position();
     }
-    return t.position() + t.rotation() * (center * t.lossyScale());
+    return t.position() + rotation * (center * lossyScale);
 }
 
 void Collider::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Bounds.h"
@@ -32,14 +33,15 @@ public:
     void OnDestroy() final;
 
 protected:
-    // Where `center` lands in the world, following the object's position, rotation and scale.
-    glm::vec3 WorldCenter() const;
+    // Where `center` lands in the world, following the object's position, rotation and scale
+    // (the transform's lossyScale() and rotation(), when the caller has them already).
+    glm::vec3 WorldCenter(const glm::vec3& lossyScale) const;
+    glm::vec3 WorldCenter(const glm::vec3& lossyScale, const glm::quat& rotation) const;
 
 private:
     friend class PhysicsWorld;
-    uint32_t id_ = 0;            // stable within its world, never reused
-    int slot_ = -1;              // index among the registered colliders, -1 when out
-    uint32_t registration_ = 0;  // rises each time it registers again
+    uint32_t id_ = 0;  // stable within its world, never reused
+    int slot_ = -1;    // index among the registered colliders, -1 when out
 };
 
 }  // namespace engine

@@ -22,13 +22,11 @@ constexpr float kCellSize = 4.0f;
 // Leaves go out before enters, so moving from one pad straight onto the next reads in order.
 enum class EventKind : uint8_t { Exit, Enter, Stay };
 
+// A pair whose sides are told. A side that leaves physics before it is told (an earlier
+// callback of the step disabled or hid it) is cleared, and the pair is told no more.
 struct TriggerEvent {
-    EventKind kind;
-    uint64_t key;
-    Ref<Collider> first;
-    Ref<Collider> second;
-    uint32_t firstRegistration;
-    uint32_t secondRegistration;
+    Collider* first;
+    Collider* second;
 };
 
 bool ByKey(const detail::Contact& a, const detail::Contact& b) {
@@ -43,16 +41,20 @@ struct PhysicsWorld::State {
     std::vector<detail::Proxy> proxies;
     std::vector<detail::Contact> found;     // this step's pairs
     std::vector<detail::Contact> overlaps;  // the pairs as of the last step, by key
-    std::vector<TriggerEvent> events;
+    // This step's events by kind, each list by key: leaves go out first, then enters, then
+    // stays. Nothing is freed before the end of the frame, so the pointers hold meanwhile.
+    std::vector<TriggerEvent> exits;
+    std::vector<TriggerEvent> enters;
+    std::vector<TriggerEvent> stays;
     std::vector<detail::Shape> walls;  // what the current character move slides against
     detail::TriggerGrid grid{kCellSize};
     uint32_t nextId = 1;
 
     void CollectProxies();
     void CompareWithLastStep();
-    void Deliver();
+    void Deliver(EventKind kind, const std::vector<TriggerEvent>& events);
+    void ForgetEvents(const Collider& collider);
     void GatherSolids(const Bounds& area, const SceneObject& mover);
-    static bool StillPaired(const TriggerEvent& event);
 };
 
 PhysicsWorld::PhysicsWorld(World& world) : Service(world), state_(std::make_unique<State>()) {}
@@ -68,7 +70,12 @@ void PhysicsWorld::PhysicsStep(float dt) {
     state_->grid.FindPairs(state_->proxies, state_->found);
     std::sort(state_->found.begin(), state_->found.end(), ByKey);
     state_->CompareWithLastStep();
-    state_->Deliver();
+    state_->Deliver(EventKind::Exit, state_->exits);
+    state_->Deliver(EventKind::Enter, state_->enters);
+    state_->Deliver(EventKind::Stay, state_->stays);
+    for (std::vector<TriggerEvent>* events : {&state_->exits, &state_->enters, &state_->stays}) {
+        events->clear();
+    }
 }
 
 void PhysicsWorld::State::CollectProxies() {
@@ -84,12 +91,10 @@ void PhysicsWorld::State::CollectProxies() {
     }
 }
 
+// Both lists are by key, so one merge finds what ended, began and went on.
 void PhysicsWorld::State::CompareWithLastStep() {
-    events.clear();
-    const auto event = [this](EventKind kind, const detail::Contact& contact) {
-        events.push_back({kind, contact.key, Ref<Collider>(contact.first),
-                          Ref<Collider>(contact.second), contact.first->registration_,
-                          contact.second->registration_});
+    const auto event = [](std::vector<TriggerEvent>& events, const detail::Contact& contact) {
+        events.push_back({contact.first, contact.second});
     };
     size_t i = 0;
     size_t j = 0;
@@ -98,22 +103,35 @@ void PhysicsWorld::State::CompareWithLastStep() {
             const detail::Contact& gone = overlaps[i++];
             // A side on its way to destruction drops the pair without a leave.
             if (!gone.first->gameObject().destroying() && !gone.second->gameObject().destroying()) {
-                event(EventKind::Exit, gone);
+                event(exits, gone);
             }
         } else if (i == overlaps.size() || found[j].key < overlaps[i].key) {
-            event(EventKind::Enter, found[j++]);
+            event(enters, found[j++]);
         } else {
-            event(EventKind::Stay, found[j++]);
+            event(stays, found[j++]);
             ++i;
         }
     }
     overlaps.swap(found);
-    std::sort(events.begin(), events.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
-        return a.kind != b.kind ? a.kind < b.kind : a.key < b.key;
-    });
 }
 
 namespace {
+
+ComponentStep StepOf(EventKind kind) {
+    switch (kind) {
+        case EventKind::Enter:
+            return kTriggerEnterStep;
+        case EventKind::Stay:
+            return kTriggerStayStep;
+        case EventKind::Exit:
+            return kTriggerExitStep;
+    }
+    return kEveryStep;
+}
+
+bool BothSides(const TriggerEvent& event) {
+    return event.first != nullptr && event.second != nullptr;
+}
 
 void Send(EventKind kind, Component& receiver, Collider& other) {
     switch (kind) {
@@ -131,36 +149,41 @@ void Send(EventKind kind, Component& receiver, Collider& other) {
 
 }  // namespace
 
-// Neither side was disabled or hidden by an earlier callback of this step: both are still
-// in the registration the pair was found in. An object marked for destruction exists until
-// the frame ends, so it still hears this step.
-bool PhysicsWorld::State::StillPaired(const TriggerEvent& event) {
-    const Collider* first = event.first.get();
-    const Collider* second = event.second.get();
-    return first != nullptr && second != nullptr && first->slot_ >= 0 && second->slot_ >= 0 &&
-           first->registration_ == event.firstRegistration &&
-           second->registration_ == event.secondRegistration;
-}
-
-void PhysicsWorld::State::Deliver() {
-    // Callbacks may create objects and components, so indices rather than iterators;
-    // nothing is freed before the end of the frame.
-    for (size_t e = 0; e < events.size(); ++e) {
-        const TriggerEvent& event = events[e];
-        for (int side = 0; side < 2 && StillPaired(event); ++side) {
-            Collider* self = (side == 0 ? event.first : event.second).get();
-            Collider* other = (side == 0 ? event.second : event.first).get();
+// Each component of both sides that has the step hears it, until a side leaves physics. An
+// object marked for destruction exists until the frame ends, so it still hears this step.
+void PhysicsWorld::State::Deliver(EventKind kind, const std::vector<TriggerEvent>& events) {
+    const ComponentStep step = StepOf(kind);
+    for (const TriggerEvent& event : events) {
+        for (int side = 0; side < 2 && BothSides(event); ++side) {
+            Collider* self = side == 0 ? event.first : event.second;
+            Collider* other = side == 0 ? event.second : event.first;
             const SceneObject& object = self->gameObject();
+            if (!object.anyComponentHasStep(step)) {
+                continue;
+            }
+            // Callbacks may add components, so indices rather than iterators.
             const size_t count = object.components().size();
-            for (size_t c = 0; c < count && StillPaired(event); ++c) {
+            for (size_t c = 0; c < count && BothSides(event); ++c) {
                 Component* receiver = object.components()[c].get();
-                if (receiver->alive()) {
-                    Send(event.kind, *receiver, *other);
+                if (receiver->hasStep(step) && receiver->alive()) {
+                    Send(kind, *receiver, *other);
                 }
             }
         }
     }
-    events.clear();
+}
+
+void PhysicsWorld::State::ForgetEvents(const Collider& collider) {
+    for (std::vector<TriggerEvent>* events : {&exits, &enters, &stays}) {
+        for (TriggerEvent& event : *events) {
+            if (event.first == &collider) {
+                event.first = nullptr;
+            }
+            if (event.second == &collider) {
+                event.second = nullptr;
+            }
+        }
+    }
 }
 
 void PhysicsWorld::ForEachCollider(const std::function<void(Collider&)>& visit) const {
@@ -211,7 +234,6 @@ void PhysicsWorld::Register(Collider& collider) {
     if (collider.id_ == 0) {
         collider.id_ = state_->nextId++;
     }
-    ++collider.registration_;
     collider.slot_ = static_cast<int>(state_->colliders.size());
     state_->colliders.push_back(&collider);
 }
@@ -226,6 +248,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     last->slot_ = collider.slot_;
     list.pop_back();
     collider.slot_ = -1;
+    state_->ForgetEvents(collider);
     // Its overlaps end here, silently: enabled again inside a volume, it enters afresh.
     auto& overlaps = state_->overlaps;
     overlaps.erase(std::remove_if(overlaps.begin(), overlaps.end(),

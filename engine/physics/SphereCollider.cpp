@@ -11,8 +11,10 @@
 namespace engine {
 
 detail::Shape SphereCollider::WorldShape() const {
-    const glm::vec3 scale = glm::abs(transform().lossyScale());
-    return detail::SphereShape(WorldCenter(), radius * std::max({scale.x, scale.y, scale.z}));
+    const glm::vec3 lossyScale = transform().lossyScale();
+    const glm::vec3 scale = glm::abs(lossyScale);
+    return detail::SphereShape(WorldCenter(lossyScale),
+                               radius * std::max({scale.x, scale.y, scale.z}));
 }
 
 }  // namespace engine

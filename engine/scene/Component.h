@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -13,6 +16,19 @@ namespace engine {
 class Collider;
 class PreferenceStore;
 class World;
+
+// The steps of a frame a component class may override. The world calls a component only
+// in the steps its class declares: the others are empty, and with thousands of components
+// a frame of empty calls adds up.
+enum ComponentStep : uint8_t {
+    kUpdateStep = 1 << 0,
+    kLateUpdateStep = 1 << 1,
+    kFixedUpdateStep = 1 << 2,
+    kTriggerEnterStep = 1 << 3,
+    kTriggerStayStep = 1 << 4,
+    kTriggerExitStep = 1 << 5,
+    kEveryStep = 0x3f,
+};
 
 // Behaviour attached to a scene object. The world calls the steps below; all are empty
 // unless a class overrides them.
@@ -60,6 +76,13 @@ public:
     virtual void OnDestroy() {}
 
     bool started() const { return started_; }
+    // False only when the class is known not to override the step.
+    bool hasStep(ComponentStep step) const { return (steps_ & step) != 0; }
+
+    // A new component of class T that knows which steps T overrides (one made any other
+    // way is called in every step).
+    template <class T, class... Args>
+    static std::unique_ptr<T> Make(Args&&... args);
 
 private:
     friend class SceneObject;
@@ -73,6 +96,43 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not run since
     bool destroying_ = false;
     bool waitingForBatch_ = false;
+    uint8_t steps_ = kEveryStep;
 };
+
+namespace detail {
+// True when T, or a class between it and Component, declares its own version of the step.
+template <class Own, class Base>
+constexpr bool Overrides(Own, Base) {
+    return !std::is_same_v<Own, Base>;
+}
+}  // namespace detail
+
+template <class T, class... Args>
+std::unique_ptr<T> Component::Make(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    const std::pair<bool, ComponentStep> declared[] = {
+        {detail::Overrides(&T::Update, &Component::Update), kUpdateStep},
+        {detail::Overrides(&T::LateUpdate, &Component::LateUpdate), kLateUpdateStep},
+        {detail::Overrides(&T::FixedUpdate, &Component::FixedUpdate), kFixedUpdateStep},
+        {detail::Overrides(&T::OnTriggerEnter, &Component::OnTriggerEnter), kTriggerEnterStep},
+        {detail::Overrides(&T::OnTriggerStay, &Component::OnTriggerStay), kTriggerStayStep},
+        {detail::Overrides(&T::OnTriggerExit, &Component::OnTriggerExit), kTriggerExitStep},
+    };
+    component->steps_ = 0;
+    for (const auto& [overridden, step] : declared) {
+        if (overridden) {
+            component->steps_ |= step;
+        }
+    }
+    return component;
+}
+
+template <class T, class... Args>
+T* SceneObject::AddComponent(Args&&... args) {
+    auto component = Component::Make<T>(std::forward<Args>(args)...);
+    T* raw = component.get();
+    AddComponent(std::move(component));
+    return raw;
+}
 
 }  // namespace engine

@@ -30,6 +30,7 @@ void SceneObject::SetActive(bool active) {
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
+    componentSteps_ |= raw->steps_;
     components_.push_back(std::move(component));
     world_.RegisterComponent(raw);
     return raw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,16 +50,14 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
+    // Defined in Component.h.
     template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = component.get();
-        AddComponent(std::move(component));
-        return raw;
-    }
+    T* AddComponent(Args&&... args);
     Component* AddComponent(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // False when no component ever added here has the step.
+    bool anyComponentHasStep(uint8_t step) const { return (componentSteps_ & step) != 0; }
 
 private:
     friend class Transform;
@@ -76,6 +75,7 @@ private:
     uint64_t order_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint8_t componentSteps_ = 0;  // every step of any component added
 };
 
 template <class T>

@@ -63,7 +63,15 @@ SceneObject* World::CreateObject(const std::string& name, Transform* parent) {
 
 void World::RegisterComponent(Component* component) {
     component->order_ = nextOrder_++;
-    components_.push_back(component);
+    if (component->hasStep(kUpdateStep)) {
+        updaters_.push_back(component);
+    }
+    if (component->hasStep(kLateUpdateStep)) {
+        lateUpdaters_.push_back(component);
+    }
+    if (component->hasStep(kFixedUpdateStep)) {
+        fixedUpdaters_.push_back(component);
+    }
     if (!batches_.empty()) {
         component->waitingForBatch_ = true;
         batches_.back().push_back(component);
@@ -245,25 +253,13 @@ void World::Frame(float dt, double realDt) {
     RunPhysics(dt);
     time_.deltaTime = dt;
 
-    const size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) {
-            c->Update();
-        }
-    }
+    RunStep(updaters_, &Component::Update);
     // By index: a step may create the first collider or agent, and so a new service.
     for (size_t i = 0; i < services_.size(); ++i) {
         services_[i].second->FrameStep(dt);
     }
     ResumeRoutines();
-    const size_t lateCount = components_.size();
-    for (size_t i = 0; i < lateCount; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) {
-            c->LateUpdate();
-        }
-    }
+    RunStep(lateUpdaters_, &Component::LateUpdate);
     EndOfFrame();
     if (requestedScene_ >= 0) {
         const int scene = requestedScene_;
@@ -304,19 +300,25 @@ void World::RunStartSteps() {
     }
 }
 
+// By index, and only those there when the step begins: a step may add components.
+template <class Step>
+void World::RunStep(const std::vector<Component*>& components, Step step) {
+    const size_t count = components.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components[i];
+        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) {
+            (c->*step)();
+        }
+    }
+}
+
 void World::RunPhysics(float dt) {
     physicsAccumulator_ += dt;
     const double step = time_.fixedDeltaTime;
     while (physicsAccumulator_ + kWaitSlack >= step) {
         physicsAccumulator_ -= step;
         time_.deltaTime = time_.fixedDeltaTime;
-        const size_t count = components_.size();
-        for (size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) {
-                c->FixedUpdate();
-            }
-        }
+        RunStep(fixedUpdaters_, &Component::FixedUpdate);
         for (size_t i = 0; i < services_.size(); ++i) {
             services_[i].second->PhysicsStep(time_.fixedDeltaTime);
         }
@@ -503,10 +505,10 @@ void World::CompactLists() {
     }
     listsDirty_ = false;
     const auto dead = [](const Component* c) { return !c->alive(); };
-    components_.erase(std::remove_if(components_.begin(), components_.end(), dead),
-                      components_.end());
-    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead),
-                        pendingStart_.end());
+    for (std::vector<Component*>* list :
+         {&updaters_, &lateUpdaters_, &fixedUpdaters_, &pendingStart_}) {
+        list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+    }
     for (auto& entry : routines_) {
         if (!entry->ownerLife->alive && entry->handle && !entry->running) {
             entry->handle.destroy();

@@ -131,6 +131,8 @@ private:
     void ActivateTree(SceneObject& object);
     void DeactivateTree(SceneObject& object);
     void RunStartSteps();
+    template <class Step>
+    static void RunStep(const std::vector<Component*>& components, Step step);
     void RunPhysics(float dt);
     void ResumeRoutines();
     void EndOfFrame();
@@ -149,7 +151,10 @@ private:
     std::unique_ptr<PreferenceStore> ownedPrefs_;
     PreferenceStore* prefs_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
-    std::vector<Component*> components_;  // creation order
+    // The components whose classes have each step, in creation order.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStart_;
     std::vector<std::vector<Component*>> batches_;
     std::vector<SceneObject*> toDestroy_;
