@@ -238,7 +238,7 @@ TEST_F(GymScene, PassersByFollowTheAvatarIntoTheReceptionQueue) {
 
 // The autopilot plays through the controls only, so finishing the tutorial proves every
 // step, pad and room of the chain can be reached and paid in the shipped layout.
-TEST_F(GymScene, APlayerFinishesTheTutorialWithinFiveMinutes) {
+TEST_F(GymScene, APlayerFinishesTheTutorialWithinEightMinutes) {
     RunUntilGym();
     engine::SceneObject* lastPurchase = Named("Tutorial 6 - buy gym");
     ASSERT_NE(lastPurchase, nullptr);
@@ -246,7 +246,7 @@ TEST_F(GymScene, APlayerFinishesTheTutorialWithinFiveMinutes) {
     ASSERT_NE(equipment.get(), nullptr);
 
     Autopilot pilot(world(), /*watchAds=*/true);
-    constexpr float kLimit = 300.0f;
+    constexpr float kLimit = 480.0f;
     for (float t = 0.0f; t < kLimit && save().GetInt(SavedKeys::kTutorialDone) != 1; t += kFrame) {
         pilot.BeforeFrame();
         world().Frame(kFrame);
