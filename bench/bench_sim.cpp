@@ -2,35 +2,23 @@
 #include <string>
 
 #include <benchmark/benchmark.h>
-#include <glm/vec3.hpp>
 
 #include "engine/Log.h"
-#include "engine/data/SceneLibrary.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
-#include "game/boosts/PropManager.h"
-#include "game/core/SavedKeys.h"
-#include "game/money/MoneyCollectible.h"
-#include "game/people/Generator_Enemie.h"
-#include "game/people/PeopleBasics.h"
 #include "game/people/PeopleManager.h"
-#include "game/stations/BuyRooms.h"
 #include "game/stations/GroceryMachine.h"
 #include "game/stations/GymEquipment.h"
 #include "game/stations/Locker.h"
 #include "game/stations/ReceptionDesk.h"
-#include "game/upgrades/UpgradeLockers.h"
-#include "game/upgrades/UpgradeReception.h"
 #include "sim/Autopilot.h"
+#include "sim/FullGym.h"
 #include "sim/GameSession.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kGymScene = 1;
 constexpr double kThroughputSeconds = 10 * 60.0;
-constexpr double kWarmUpSeconds = 60.0;
 constexpr int kBills = 300;
 constexpr int kFramesMeasured = 600;
 
@@ -39,61 +27,6 @@ SessionOptions FreshSession() {
     options.fresh = true;
     options.seed = 1;
     return options;
-}
-
-bool ReachGym(engine::World& world) {
-    for (int frame = 0; frame < 600 && world.activeSceneIndex() != kGymScene; ++frame) {
-        world.Frame(kFrame);
-    }
-    return world.activeSceneIndex() == kGymScene;
-}
-
-// The save of a gym with everything bought: every room counter at its last pad, every
-// station's marker, the hired attendant, every desk and locker row at its maximum.
-void BuyEverything(engine::World& world, engine::PreferenceStore& store) {
-    store.SetInt(SavedKeys::kTutorialDone, 1);
-    store.SetString(SavedKeys::kDoneTutorialMoney, SavedKeys::kDoneTutorialMoneyMarker);
-    store.SetString(SavedKeys::kBuyedAttendent, SavedKeys::kBuyedAttendentMarker);
-    store.SetInt(SavedKeys::kLevel, 7);
-    for (const auto& object : world.objects()) {
-        for (const auto& owned : object->components()) {
-            const engine::Component* component = owned.get();
-            if (const auto* pad = dynamic_cast<const BuyRooms*>(component)) {
-                const char* key = pad->isReception ? (pad->leftSide ? SavedKeys::kLeftSide
-                                                                    : SavedKeys::kRightSide)
-                                  : pad->isLocker  ? SavedKeys::kIsLocker
-                                  : pad->isGrocery ? SavedKeys::kIsGrocery
-                                  : pad->isGym     ? SavedKeys::kIsGym
-                                                   : nullptr;
-                if (key != nullptr && store.GetInt(key) < pad->index) {
-                    store.SetInt(key, pad->index);
-                }
-            } else if (const auto* equipment = dynamic_cast<const GymEquipment*>(component)) {
-                store.SetString(SavedKeys::IndexedKey(equipment->purchasedPref, equipment->index),
-                                SavedKeys::kGymEquipmentMarker);
-            } else if (const auto* machine = dynamic_cast<const GroceryMachine*>(component)) {
-                store.SetString(
-                    SavedKeys::IndexedKey(SavedKeys::kGroceryPrefix, machine->indexGrocery),
-                    SavedKeys::kGroceryMarker);
-            } else if (const auto* desk = dynamic_cast<const ReceptionDesk*>(component)) {
-                store.SetString(
-                    SavedKeys::IndexedKey(SavedKeys::kReceptionPrefix, desk->indexReception),
-                    SavedKeys::kReceptionMarker);
-            } else if (const auto* locker = dynamic_cast<const Locker*>(component)) {
-                store.SetString(
-                    SavedKeys::IndexedKey(SavedKeys::kLockerPrefix, locker->indexLocker),
-                    SavedKeys::kLockerMarker);
-            } else if (const auto* reception = dynamic_cast<const UpgradeReception*>(component)) {
-                store.SetInt(SavedKeys::IndexedKey(SavedKeys::kReceptionCapacityPrefix,
-                                                   reception->indexReceptionButton),
-                             reception->qtdMaxOfReceptions - reception->qtdReceptions);
-            } else if (const auto* lockers = dynamic_cast<const UpgradeLockers*>(component)) {
-                store.SetInt(SavedKeys::IndexedKey(SavedKeys::kLockerCapacityPrefix,
-                                                   lockers->indexLockerButton),
-                             lockers->qtdMaxOfLockers - lockers->qtdLockers);
-            }
-        }
-    }
 }
 
 int Stations(const engine::World& world) {
@@ -114,73 +47,19 @@ int People() {
     return manager != nullptr ? static_cast<int>(manager->peoples.size()) : 0;
 }
 
-// Walkers from the person template, spread along the street and heading for its far ends
-// (a walk of half a minute or more), until the gym holds `people` people in all.
-void AddWalkers(engine::World& world, const engine::SceneLibrary& library, int people) {
-    const engine::PrefabRef person = library.FindTemplate("person");
-    const auto spawners = world.FindObjectsOfType<Generator_Enemie>();
-    if (!person || spawners.empty()) {
-        return;
-    }
-    for (int i = 0; People() < people && i < people * 2; ++i) {
-        Generator_Enemie* spawner = spawners[static_cast<size_t>(i) % spawners.size()];
-        const glm::vec3 from = spawner->transform().position();
-        const glm::vec3 at(from.x + world.random().Range(-6.0f, 6.0f), 0.0f,
-                           from.z + world.random().Range(-1.5f, 1.5f));
-        engine::SceneObject* copy = person->Instantiate(world, at, spawner->transform().rotation());
-        if (auto* walker = copy->GetComponent<PeopleBasics>()) {
-            walker->myGen.reset(spawner);
-        }
-        world.Frame(kFrame);
-    }
-}
-
-// Bills stacked at every bought equipment, as clients leave them, until there are `bills`.
-void AddBills(engine::World& world, const engine::SceneLibrary& library, int bills) {
-    const engine::PrefabRef bill = library.FindTemplate("bill");
-    const auto equipment = world.FindObjectsOfType<GymEquipment>();
-    PropManager* props = PropManager::instance();
-    if (!bill || equipment.empty()) {
-        return;
-    }
-    for (int i = 0; i < bills; ++i) {
-        const GymEquipment* station = equipment[static_cast<size_t>(i) % equipment.size()];
-        const engine::SceneObject* point = station->moneySpawnPoint.get();
-        glm::vec3 at =
-            point != nullptr ? point->transform().position() : station->transform().position();
-        at.y += 0.12f * static_cast<float>(i / static_cast<int>(equipment.size()));
-        engine::SceneObject* copy = bill->Instantiate(world, at, glm::quat(1, 0, 0, 0));
-        if (props != nullptr) {
-            props->AddMoney(copy);
-        }
-    }
-}
-
 // A gym with every room bought, `people` people and 300 bills; the measure is one frame.
 void MeasureFullGym(benchmark::State& state, int people) {
     engine::SetLogEcho(false, true);
     GameSession session(FreshSession());
     std::string error;
-    if (!session.Open(&error) || !ReachGym(session.world())) {
-        state.SkipWithError(("the gym does not open: " + error).c_str());
+    FullGymOptions options;
+    options.people = people;
+    options.bills = kBills;
+    if (!session.Open(&error) || !BuildFullGym(session, options, &error)) {
+        state.SkipWithError(("the full gym does not open: " + error).c_str());
         return;
     }
     engine::World& world = session.world();
-    BuyEverything(world, session.store());
-    if (!world.LoadScene(kGymScene, &error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    for (double end = world.time().time + kWarmUpSeconds; world.time().time < end;) {
-        world.Frame(kFrame);
-    }
-    // The street spawners stop, so the crowd measured is the one set up.
-    for (Generator_Enemie* spawner : world.FindObjectsOfType<Generator_Enemie>()) {
-        spawner->SetEnabled(false);
-    }
-    AddWalkers(world, session.library(), people);
-    AddBills(world, session.library(), kBills);
-    world.Frame(kFrame);
     const int peopleAtStart = People();
     for (auto _ : state) {
         world.Frame(kFrame);

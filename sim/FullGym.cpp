@@ -129,13 +129,22 @@ void AddBills(engine::World& world, const engine::SceneLibrary& library, int bil
 
 }  // namespace
 
-bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::string* error) {
+bool SaveFinishedGym(GameSession& session, std::string* error) {
     engine::World& world = session.world();
     if (!ReachGym(world)) {
         *error = "the gym scene does not open";
         return false;
     }
     BuyEverything(world, session.store());
+    session.store().Flush();
+    return true;
+}
+
+bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::string* error) {
+    if (!SaveFinishedGym(session, error)) {
+        return false;
+    }
+    engine::World& world = session.world();
     if (!world.LoadScene(kGymScene, error)) {
         return false;
     }

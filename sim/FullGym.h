@@ -14,3 +14,8 @@ struct FullGymOptions {
 
 // On a freshly opened session; false with the reason in *error.
 bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::string* error);
+
+// Writes into the session's save a gym with everything bought (every room, station and
+// desk and locker row, the attendant, the top level), so that the next start on that save
+// opens the finished gym; false with the reason in *error.
+bool SaveFinishedGym(GameSession& session, std::string* error);

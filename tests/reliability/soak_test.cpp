@@ -8,49 +8,85 @@
 #include "GameProcess.h"
 #include "TestFolder.h"
 #include "Timeline.h"
+#include "engine/Log.h"
+#include "sim/FullGym.h"
+#include "sim/GameSession.h"
 
-// An hour of play on the sanitizer build, with the save on disk: nothing leaks, no
-// sanitizer speaks up, and once the gym has filled up, resident memory and the object
-// count stay level.
+// Long play on the sanitizer build, with the save on disk. An hour from a fresh save walks
+// through the gym's growing years: nothing leaks and no sanitizer speaks up. A finished gym,
+// with nothing left to buy, then shows that once the gym has filled with people, resident
+// memory and the object count stay level: whatever keeps growing there is a fault.
 namespace {
 
-constexpr double kMinutes = 60;
-// The gym fills up with rooms, stations and people over the first minutes.
+constexpr double kFreshMinutes = 60;
+constexpr double kFinishedMinutes = 30;
+// The finished gym fills with clients over its first minutes, and the sanitizer's
+// allocator takes a quarter of an hour to reach its working size.
 constexpr double kSettledAfterSeconds = 15 * 60;
-// What the rest of the hour may add: a few megabytes of allocator slack, and a few percent
-// of the objects, which come and go with the people.
+// What the rest may add: a few megabytes of allocator slack, and a few percent of the
+// objects, which come and go with the people.
 constexpr double kMemoryGrowthMb = 8;
 constexpr double kObjectGrowthShare = 0.05;
-// An hour under ASan takes about half an hour on a fast machine; this only catches a hang.
+// An hour from a fresh save takes about ten minutes under ASan; this only catches a hang.
 constexpr double kTimeoutSeconds = 3500;
 
 // Freed memory waits in ASan's quarantine before reuse, and a full-sized quarantine would
-// make memory climb for most of the hour; a small one still catches use after free.
+// make memory climb for most of the run; a small one still catches use after free.
 std::string SanitizerOptions() {
     const char* own = std::getenv("ASAN_OPTIONS");
     return std::string("ASAN_OPTIONS=") + (own != nullptr ? std::string(own) + ":" : "") +
            "detect_leaks=1:quarantine_size_mb=32";
 }
 
+// Plays `minutes` on the save and returns its timeline; failures are the test's.
+std::vector<TimelineSample> PlayClean(const std::string& folder, const std::string& save,
+                                      bool fresh, double minutes) {
+    const std::string report = folder + "/report";
+    std::vector<std::string> args = {
+        "sim", "--save", save, "--minutes", std::to_string(minutes), "--report", report};
+    if (fresh) {
+        args.push_back("--fresh");
+    }
+    const FinishedRun run = RunGame(args, folder, kTimeoutSeconds, {SanitizerOptions()});
+    std::vector<TimelineSample> rows;
+    EXPECT_TRUE(run.finished) << run.ending;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* finding : {"Sanitizer", "runtime error"}) {
+        EXPECT_EQ(run.err.find(finding), std::string::npos) << run.err;
+    }
+    std::string error;
+    EXPECT_TRUE(ReadTimeline(report + "/timeline.csv", &rows, &error)) << error;
+    EXPECT_FALSE(rows.empty());
+    if (!rows.empty()) {
+        EXPECT_GE(rows.back().seconds, minutes * 60 - 10) << "the timeline stops early";
+    }
+    return rows;
+}
+
+void WriteFinishedGym(const std::string& save) {
+    engine::SetLogEcho(false, true);
+    SessionOptions options;
+    options.savePath = save;
+    options.fresh = true;
+    GameSession session(options);
+    std::string error;
+    ASSERT_TRUE(session.Open(&error)) << error;
+    ASSERT_TRUE(SaveFinishedGym(session, &error)) << error;
+}
+
 }  // namespace
 
-TEST(Soak, AnHourOfPlayLeaksNothingAndStaysLevel) {
+TEST(Soak, AnHourFromAFreshSaveLeaksNothing) {
     const std::string folder = TestFolder();
-    const std::string report = folder + "/report";
-    const FinishedRun run = RunGame({"sim", "--save", folder + "/save.sqlite", "--fresh",
-                                     "--minutes", std::to_string(kMinutes), "--report", report},
-                                    folder, kTimeoutSeconds, {SanitizerOptions()});
+    PlayClean(folder, folder + "/save.sqlite", true, kFreshMinutes);
+}
 
-    ASSERT_TRUE(run.finished) << run.ending;
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const char* report : {"Sanitizer", "runtime error"}) {
-        EXPECT_EQ(run.err.find(report), std::string::npos) << run.err;
-    }
-    std::vector<TimelineSample> rows;
-    std::string error;
-    ASSERT_TRUE(ReadTimeline(report + "/timeline.csv", &rows, &error)) << error;
+TEST(Soak, AFinishedGymStaysLevel) {
+    const std::string folder = TestFolder();
+    const std::string save = folder + "/save.sqlite";
+    ASSERT_NO_FATAL_FAILURE(WriteFinishedGym(save));
+    const std::vector<TimelineSample> rows = PlayClean(folder, save, false, kFinishedMinutes);
     ASSERT_FALSE(rows.empty());
-    EXPECT_GE(rows.back().seconds, kMinutes * 60 - 10) << "the timeline stops early";
 
     const Trend memory = TrendOf(rows, &TimelineSample::rssMb, kSettledAfterSeconds);
     const Trend objects = TrendOf(rows, &TimelineSample::objects, kSettledAfterSeconds);
