@@ -28,7 +28,7 @@ protected:
             world().Destroy(&gameObject());
             return;
         }
-        _instance.reset(gameObject().GetComponent<T>());
+        _instance.reset(this->gameObject().template GetComponent<T>());
     }
 
 private:
