@@ -30,8 +30,11 @@ constexpr float kNudgeTolerance = 0.05f;
 // Avoidance keeps an agent off the mesh's edges, which stalls it short of a point beside
 // a wall; on the last stretch it walks straight in and the crowd only keeps agents apart.
 constexpr float kFinalApproach = 1.5f;
-constexpr unsigned char kWalkFlags =
-    DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+constexpr unsigned char kWalkFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+// The crowd's own shortcut check casts a ray for every walking agent every frame; taken in
+// turns, each agent every few frames, it costs a fraction and straightens a path a few
+// frames later at most.
+constexpr uint64_t kShortcutEvery = 8;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
 
@@ -132,7 +135,11 @@ void NavigationService::FrameStep(float dt) {
         if (agent->destinationPending_) {
             HandOverDestination(*agent);
         }
+        if ((frames_ + static_cast<uint64_t>(agent->crowdIndex_)) % kShortcutEvery == 0) {
+            TakeShortcut(*agent);
+        }
     }
+    ++frames_;
     if (dt > 0.0f) {
         crowd_->update(dt, nullptr);
     }
@@ -363,6 +370,19 @@ bool NavigationService::NudgeTarget(NavMeshAgent& agent) {
     return true;
 }
 
+void NavigationService::TakeShortcut(NavMeshAgent& agent) {
+    dtCrowdAgent* crowdAgent = crowd_->getEditableAgent(agent.crowdIndex_);
+    if (crowdAgent->state != DT_CROWDAGENT_STATE_WALKING ||
+        crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID || crowdAgent->ncorners == 0) {
+        return;
+    }
+    // The corner after next, as the crowd's check aims: the corners are last frame's.
+    const float* next = &crowdAgent->cornerVerts[std::min(1, crowdAgent->ncorners - 1) * 3];
+    crowdAgent->corridor.optimizePathVisibility(
+        next, crowdAgent->params.pathOptimizationRange, mesh_->detourQuery(),
+        crowd_->getFilter(crowdAgent->params.queryFilterType));
+}
+
 void NavigationService::Follow(NavMeshAgent& agent) {
     const glm::vec3 at = CrowdPosition(agent);
     Transform& transform = agent.transform();
@@ -383,8 +403,10 @@ void NavigationService::ReviewProgress(NavMeshAgent& agent) {
         Halt(agent);
         return;
     }
-    const unsigned char flags =
-        remaining > kFinalApproach ? kWalkFlags | DT_CROWD_OBSTACLE_AVOIDANCE : kWalkFlags;
+    // With nobody near, the path's corners are the walk and avoidance would only weigh the
+    // walls; the neighbours are the crowd's last update's, so avoidance starts a frame late.
+    const bool avoid = remaining > kFinalApproach && crowdAgent->nneis > 0;
+    const unsigned char flags = avoid ? kWalkFlags | DT_CROWD_OBSTACLE_AVOIDANCE : kWalkFlags;
     if (crowdAgent->params.updateFlags != flags) {
         dtCrowdAgentParams params = crowdAgent->params;
         params.updateFlags = flags;

@@ -69,6 +69,7 @@ private:
     void SyncParameters(NavMeshAgent& agent);
     void HandOverDestination(NavMeshAgent& agent);
     bool NudgeTarget(NavMeshAgent& agent);
+    void TakeShortcut(NavMeshAgent& agent);
     void Follow(NavMeshAgent& agent);
     void ReviewProgress(NavMeshAgent& agent);
     glm::vec3 Velocity(const NavMeshAgent& agent) const;
@@ -80,6 +81,7 @@ private:
     std::vector<NavMeshAgent*> agents_;  // every enabled agent, in the crowd or waiting
     uint64_t builds_ = 0;
     uint64_t builtForScene_ = 0;
+    uint64_t frames_ = 0;
     bool crowdFullReported_ = false;
 };
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/scene/SceneObject.h"
 
@@ -24,7 +25,7 @@ void Transform::SetPosition(const glm::vec3& world) {
         localPosition = world;
         return;
     }
-    localPosition = glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    localPosition = glm::vec3(glm::affineInverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
 }
 
 glm::quat Transform::rotation() const {
@@ -40,8 +41,14 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) *
-                      glm::mat4_cast(localRotation) * glm::scale(glm::mat4(1.0f), localScale);
+    // Translation times rotation times scale, written out: the rotation's columns scaled,
+    // the position in the last column.
+    const glm::mat3 rotation = glm::mat3_cast(localRotation);
+    glm::mat4 local(1.0f);
+    local[0] = glm::vec4(rotation[0] * localScale.x, 0.0f);
+    local[1] = glm::vec4(rotation[1] * localScale.y, 0.0f);
+    local[2] = glm::vec4(rotation[2] * localScale.z, 0.0f);
+    local[3] = glm::vec4(localPosition, 1.0f);
     return parent_ == nullptr ? local : parent_->localToWorld() * local;
 }
 

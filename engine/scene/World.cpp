@@ -464,6 +464,7 @@ void World::DestroyNow(SceneObject* object) {
     }
     object->activeInHierarchy_ = false;
     object->MarkDead();
+    died_.push_back(object);
     listsDirty_ = true;
 }
 
@@ -492,6 +493,7 @@ void World::EndOfFrame() {
         for (Component* component : components) {
             if (component->alive()) {
                 DestroyComponentNow(component);
+                lostComponents_.push_back(&component->gameObject());
                 listsDirty_ = true;
             }
         }
@@ -518,20 +520,26 @@ void World::CompactLists() {
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
                                    [](const auto& entry) { return !entry->handle; }),
                     routines_.end());
-    // Detach dead objects from living parents, then free the dead.
-    for (const auto& object : objects_) {
-        if (!object->alive()) {
-            Transform* parent = object->transform_.parent();
-            if (parent != nullptr && parent->gameObject().alive()) {
-                object->transform_.DetachFromParent();
-            }
-        } else {
+    for (SceneObject* object : lostComponents_) {
+        if (object->alive()) {
             auto& list = object->components_;
             list.erase(
                 std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->alive(); }),
                 list.end());
         }
     }
+    lostComponents_.clear();
+    if (died_.empty()) {
+        return;
+    }
+    // Detach dead objects from living parents, then free the dead.
+    for (SceneObject* object : died_) {
+        Transform* parent = object->transform_.parent();
+        if (parent != nullptr && parent->gameObject().alive()) {
+            object->transform_.DetachFromParent();
+        }
+    }
+    died_.clear();
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const auto& object) { return !object->alive(); }),
                    objects_.end());

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/Random.h"
@@ -159,9 +158,20 @@ private:
     std::vector<std::vector<Component*>> batches_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
+    // Since the last compaction: the objects destroyed, and the living ones that lost a
+    // component, so compaction visits only those rather than every object.
+    std::vector<SceneObject*> died_;
+    std::vector<SceneObject*> lostComponents_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+    // One address per service class: cheaper to compare than type names, and services are
+    // looked up several times per agent per frame.
+    template <class S>
+    static const void* ServiceKey() {
+        static const char key = 0;
+        return &key;
+    }
+    std::vector<std::pair<const void*, std::unique_ptr<Service>>> services_;
     uint64_t nextOrder_ = 1;
     uint64_t nextRoutineId_ = 1;
     double physicsAccumulator_ = 0;
@@ -208,14 +218,14 @@ S& World::GetService() {
     }
     auto service = std::make_unique<S>(*this);
     S* raw = service.get();
-    services_.emplace_back(std::type_index(typeid(S)), std::move(service));
+    services_.emplace_back(ServiceKey<S>(), std::move(service));
     return *raw;
 }
 
 template <class S>
 S* World::FindService() const {
-    for (const auto& [type, service] : services_) {
-        if (type == std::type_index(typeid(S))) {
+    for (const auto& [key, service] : services_) {
+        if (key == ServiceKey<S>()) {
             return static_cast<S*>(service.get());
         }
     }
