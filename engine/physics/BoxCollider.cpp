@@ -10,11 +10,10 @@
 namespace engine {
 
 detail::Shape BoxCollider::WorldShape() const {
-    const Transform& t = transform();
-    const glm::vec3 scale = t.lossyScale();
-    const glm::vec3 half = glm::abs(size * scale) * 0.5f;
-    const glm::quat rotation = t.rotation();
-    const glm::vec3 middle = WorldCenter(scale, rotation);
+    const Transform::WorldPose pose = transform().worldPose();
+    const glm::vec3 half = glm::abs(size * pose.scale) * 0.5f;
+    const glm::quat& rotation = pose.rotation;
+    const glm::vec3 middle = WorldCenter(pose);
     if (rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) {
         return detail::BoxShape(middle, half);
     }

@@ -11,9 +11,9 @@
 namespace engine {
 
 detail::Shape CapsuleCollider::WorldShape() const {
-    const glm::vec3 lossyScale = transform().lossyScale();
-    const glm::vec3 scale = glm::abs(lossyScale);
-    return detail::CapsuleShape(WorldCenter(lossyScale), radius * std::max(scale.x, scale.z),
+    const Transform::WorldPose pose = transform().worldPose();
+    const glm::vec3 scale = glm::abs(pose.scale);
+    return detail::CapsuleShape(WorldCenter(pose), radius * std::max(scale.x, scale.z),
                                 height * scale.y);
 }
 

@@ -10,19 +10,11 @@ Bounds Collider::WorldBounds() const {
     return WorldShape().bounds;
 }
 
-glm::vec3 Collider::WorldCenter(const glm::vec3& lossyScale) const {
+glm::vec3 Collider::WorldCenter(const Transform::WorldPose& pose) const {
     if (center == glm::vec3(0.0f)) {
-        return transform().position();
+        return pose.position();
     }
-    return WorldCenter(lossyScale, transform().rotation());
-}
-
-glm::vec3 Collider::WorldCenter(const glm::vec3& lossyScale, const glm::quat& rotation) const {
-    const Transform& t = transform();
-    if (center == glm::vec3(0.0f)) {
-        return t.position();
-    }
-    return t.position() + rotation * (center * lossyScale);
+    return pose.position() + pose.rotation * (center * pose.scale);
 }
 
 void Collider::OnEnable() {

@@ -7,6 +7,7 @@
 
 #include "engine/physics/Bounds.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -33,10 +34,8 @@ public:
     void OnDestroy() final;
 
 protected:
-    // Where `center` lands in the world, following the object's position, rotation and scale
-    // (the transform's lossyScale() and rotation(), when the caller has them already).
-    glm::vec3 WorldCenter(const glm::vec3& lossyScale) const;
-    glm::vec3 WorldCenter(const glm::vec3& lossyScale, const glm::quat& rotation) const;
+    // Where `center` lands in the world, following the object's position, rotation and scale.
+    glm::vec3 WorldCenter(const Transform::WorldPose& pose) const;
 
 private:
     friend class PhysicsWorld;

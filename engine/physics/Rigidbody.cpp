@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -12,6 +14,9 @@ namespace engine {
 namespace {
 // A mass of zero would fling the body to infinity at the first push.
 constexpr float kMinMass = 1e-4f;
+// Drag alone only ever divides a speed; below this a body without a push stops (a stack
+// of bills would otherwise creep by micrometres, and then in denormals, for half a minute).
+constexpr float kRestSpeed = 1e-3f;
 }  // namespace
 
 void Rigidbody::AddForce(const glm::vec3& force) {
@@ -47,9 +52,16 @@ void Rigidbody::Integrate(float dt) {
         velocity.y += PhysicsWorld::kGravity * dt;
     }
     velocity *= 1.0f / (1.0f + std::max(drag, 0.0f) * dt);
+    if (push == glm::vec3(0.0f) && glm::dot(velocity, velocity) < kRestSpeed * kRestSpeed) {
+        velocity = glm::vec3(0.0f);
+    }
 
     Transform& t = transform();
-    glm::vec3 position = t.position() + velocity * dt;
+    const glm::vec3 start = t.position();
+    if (velocity == glm::vec3(0.0f) && settled_ && start == settledAt_) {
+        return;
+    }
+    glm::vec3 position = start + velocity * dt;
     t.SetPosition(position);
     const float sunk = LowestPoint();
     if (sunk < 0.0f) {
@@ -57,6 +69,8 @@ void Rigidbody::Integrate(float dt) {
         t.SetPosition(position);
         velocity.y = std::max(velocity.y, 0.0f);
     }
+    settled_ = true;
+    settledAt_ = t.position();
 }
 
 float Rigidbody::LowestPoint() const {

@@ -8,7 +8,9 @@ namespace engine {
 
 // Moves its object by velocity each physics step: gravity, drag, pushes, and a ground
 // plane at y = 0 that its lowest point (its colliders' bottom, else its origin) rests on.
-// A kinematic body is moved by its transform alone.
+// A kinematic body is moved by its transform alone. A body slower than a millimetre a
+// second with nothing pushing it comes to rest, and one at rest where the last step left
+// it is not moved or checked again until something does.
 class Rigidbody : public Component {
 public:
     float mass = 1.0f;
@@ -33,6 +35,8 @@ private:
 
     glm::vec3 force_{0.0f};
     int slot_ = -1;
+    bool settled_ = false;
+    glm::vec3 settledAt_{0.0f};
 };
 
 }  // namespace engine

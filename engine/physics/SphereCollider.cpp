@@ -11,10 +11,9 @@
 namespace engine {
 
 detail::Shape SphereCollider::WorldShape() const {
-    const glm::vec3 lossyScale = transform().lossyScale();
-    const glm::vec3 scale = glm::abs(lossyScale);
-    return detail::SphereShape(WorldCenter(lossyScale),
-                               radius * std::max({scale.x, scale.y, scale.z}));
+    const Transform::WorldPose pose = transform().worldPose();
+    const glm::vec3 scale = glm::abs(pose.scale);
+    return detail::SphereShape(WorldCenter(pose), radius * std::max({scale.x, scale.y, scale.z}));
 }
 
 }  // namespace engine

@@ -41,6 +41,18 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
+    return parent_ == nullptr ? LocalMatrix() : parent_->localToWorld() * LocalMatrix();
+}
+
+Transform::WorldPose Transform::worldPose() const {
+    if (parent_ == nullptr) {
+        return {LocalMatrix(), localRotation, localScale};
+    }
+    const WorldPose above = parent_->worldPose();
+    return {above.matrix * LocalMatrix(), above.rotation * localRotation, above.scale * localScale};
+}
+
+glm::mat4 Transform::LocalMatrix() const {
     // Translation times rotation times scale, written out: the rotation's columns scaled,
     // the position in the last column.
     const glm::mat3 rotation = glm::mat3_cast(localRotation);
@@ -49,7 +61,7 @@ glm::mat4 Transform::localToWorld() const {
     local[1] = glm::vec4(rotation[1] * localScale.y, 0.0f);
     local[2] = glm::vec4(rotation[2] * localScale.z, 0.0f);
     local[3] = glm::vec4(localPosition, 1.0f);
-    return parent_ == nullptr ? local : parent_->localToWorld() * local;
+    return local;
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -29,6 +29,16 @@ public:
     glm::vec3 lossyScale() const;
     glm::mat4 localToWorld() const;
 
+    // Matrix, rotation and scale from one walk up the parent chain, for callers that need
+    // more than one of them.
+    struct WorldPose {
+        glm::mat4 matrix;
+        glm::quat rotation;
+        glm::vec3 scale;
+        glm::vec3 position() const { return glm::vec3(matrix[3]); }
+    };
+    WorldPose worldPose() const;
+
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -47,6 +57,8 @@ public:
 
 private:
     friend class SceneObject;
+    glm::mat4 LocalMatrix() const;
+
     friend class World;
     void DetachFromParent();
 

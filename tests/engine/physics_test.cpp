@@ -450,6 +450,24 @@ TEST(Rigidbodies, AContinuousForceAddsForceOverMassTimesStepEachStep) {
     EXPECT_NEAR(body->velocity.x, 5 * 4.0f / 2.0f * kStep, 1e-5f);
 }
 
+TEST(Rigidbodies, DragBringsABodyToRestAndAMoveByHandIsStillGrounded) {
+    TestWorld world;
+    Rigidbody* body = MakeBody(world, {0, 2, 0});
+    body->useGravity = false;
+    body->drag = 3.0f;
+    body->velocity = {1, 0, 0};
+    world.Step(200, kStep);
+    EXPECT_EQ(body->velocity, glm::vec3(0.0f));
+    const glm::vec3 rested = body->transform().position();
+    EXPECT_NEAR(rested.x, 1.0f / 3.0f, 1e-3f);  // v / drag, all it had left to travel
+    world.Step(10, kStep);
+    EXPECT_EQ(body->transform().position(), rested);
+    // Put under the floor while at rest, it is lifted onto it at the next step.
+    body->transform().localPosition = {rested.x, -1.0f, 0.0f};
+    world.Step(1, kStep);
+    EXPECT_FLOAT_EQ(body->transform().position().y, 0.0f);
+}
+
 struct BodyCase {
     const char* name;
     std::function<void(Rigidbody&)> setUp;
