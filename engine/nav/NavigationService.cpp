@@ -35,6 +35,10 @@ constexpr unsigned char kWalkFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMI
 // turns, each agent every few frames, it costs a fraction and straightens a path a few
 // frames later at most.
 constexpr uint64_t kShortcutEvery = 8;
+// How far, in radii, an agent looks for others and walls to keep clear of, and how far
+// ahead its path's shortcuts may reach.
+constexpr float kLookAroundRadii = 8.0f;
+constexpr float kShortcutReachRadii = 30.0f;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
 
@@ -224,8 +228,8 @@ bool NavigationService::Join(NavMeshAgent& agent, const glm::vec3& at) {
     params.height = detail::NavMesh::kAgentHeight;
     params.maxAcceleration = agent.crowdAcceleration_;
     params.maxSpeed = agent.crowdSpeed_;
-    params.collisionQueryRange = agent.crowdRadius_ * 12.0f;
-    params.pathOptimizationRange = agent.crowdRadius_ * 30.0f;
+    params.collisionQueryRange = agent.crowdRadius_ * kLookAroundRadii;
+    params.pathOptimizationRange = agent.crowdRadius_ * kShortcutReachRadii;
     params.separationWeight = 2.0f;
     params.updateFlags = kWalkFlags | DT_CROWD_OBSTACLE_AVOIDANCE;
     params.obstacleAvoidanceType = 0;
@@ -322,8 +326,8 @@ void NavigationService::SyncParameters(NavMeshAgent& agent) {
     params.maxSpeed = speed;
     params.maxAcceleration = acceleration;
     params.radius = radius;
-    params.collisionQueryRange = radius * 12.0f;
-    params.pathOptimizationRange = radius * 30.0f;
+    params.collisionQueryRange = radius * kLookAroundRadii;
+    params.pathOptimizationRange = radius * kShortcutReachRadii;
     crowd_->updateAgentParameters(agent.crowdIndex_, &params);
     agent.crowdSpeed_ = speed;
     agent.crowdAcceleration_ = acceleration;
