@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/ContactSort.h"
 #include "engine/physics/detail/Shape.h"
 #include "engine/physics/detail/Slide.h"
 #include "engine/physics/detail/TriggerGrid.h"
@@ -29,10 +30,6 @@ struct TriggerEvent {
     Collider* second;
 };
 
-bool ByKey(const detail::Contact& a, const detail::Contact& b) {
-    return a.key < b.key;
-}
-
 }  // namespace
 
 struct PhysicsWorld::State {
@@ -41,6 +38,7 @@ struct PhysicsWorld::State {
     std::vector<detail::Proxy> proxies;
     std::vector<detail::Contact> found;     // this step's pairs
     std::vector<detail::Contact> overlaps;  // the pairs as of the last step, by key
+    std::vector<detail::Contact> sortScratch;
     // This step's events by kind, each list by key: leaves go out first, then enters, then
     // stays. Nothing is freed before the end of the frame, so the pointers hold meanwhile.
     std::vector<TriggerEvent> exits;
@@ -68,7 +66,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     state_->CollectProxies();
     state_->found.clear();
     state_->grid.FindPairs(state_->proxies, state_->found);
-    std::sort(state_->found.begin(), state_->found.end(), ByKey);
+    detail::SortByKey(state_->found, state_->sortScratch);
     state_->CompareWithLastStep();
     state_->Deliver(EventKind::Exit, state_->exits);
     state_->Deliver(EventKind::Enter, state_->enters);
