@@ -31,9 +31,9 @@ constexpr float kNudgeTolerance = 0.05f;
 // a wall; on the last stretch it walks straight in and the crowd only keeps agents apart.
 constexpr float kFinalApproach = 1.5f;
 constexpr unsigned char kWalkFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
-// The crowd's own shortcut check casts a ray for every walking agent every frame; taken in
-// turns, each agent every few frames, it costs a fraction and straightens a path a few
-// frames later at most.
+// The crowd's own shortcut check (left out of kWalkFlags) casts a ray for every walking
+// agent every frame; taken in turns, each agent every few frames, it costs a fraction and
+// straightens a path a few frames later at most.
 constexpr uint64_t kShortcutEvery = 8;
 // How far, in radii, an agent looks for others and walls to keep clear of, and how far
 // ahead its path's shortcuts may reach.

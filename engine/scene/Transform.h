@@ -57,9 +57,8 @@ public:
 
 private:
     friend class SceneObject;
-    glm::mat4 LocalMatrix() const;
-
     friend class World;
+    glm::mat4 LocalMatrix() const;
     void DetachFromParent();
 
     SceneObject& owner_;
