@@ -62,6 +62,7 @@ void ReadRow(State* state, int level, int maximum, int price,
              const engine::Ref<engine::Button>& button,
              const engine::Ref<engine::SceneObject>& panel) {
     state->level = level;
+    state->lastLevel = maximum;
     state->complete = level >= maximum;
     state->price = price;
     state->button = button.get();
@@ -169,6 +170,7 @@ void ReadUpgradeRow(Row row, const engine::Component& seller, State* state) {
             const auto& pad = static_cast<const UpgradePassive&>(seller);
             const engine::SceneObject* balls = pad.uiUpgradeBallsDrink.get();
             state->level = pad.qtdDrink - 1;
+            state->lastLevel = pad.qtdMaxOfDrink;
             state->complete = pad.qtdDrink > pad.qtdMaxOfDrink;
             state->price = pad.drinkPrice;
             state->button =

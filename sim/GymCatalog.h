@@ -50,6 +50,7 @@ public:
         bool offered = false;              // can be bought now: shown, level met, not complete
         bool complete = false;             // bought; a row at its last level
         int level = 0;                     // 0 or 1 for pads and stations; levels bought for rows
+        int lastLevel = 1;                 // the level that completes it
         int price = 0;                     // what the next purchase takes from the wallet
         glm::vec3 standAt{0.0f};           // where the avatar stands to buy it
         engine::Button* button = nullptr;  // rows and the hire: the button to press

@@ -17,8 +17,11 @@ void PurchaseLog::Update(engine::World& world, double now) {
         // The scan came right after the load; the restored levels are in place only once
         // the scene's start steps have run.
         levels_.clear();
+        lastLevels_.clear();
         for (const GymCatalog::Item& item : items) {
-            levels_.push_back(catalog_.Read(item, world.prefs()).level);
+            const GymCatalog::State state = catalog_.Read(item, world.prefs());
+            levels_.push_back(state.level);
+            lastLevels_.push_back(state.exists ? state.lastLevel : state.level);
         }
         baselineTaken_ = true;
         return;
@@ -26,16 +29,17 @@ void PurchaseLog::Update(engine::World& world, double now) {
     bool allBought = !items.empty();
     for (size_t i = 0; i < items.size(); ++i) {
         const GymCatalog::State state = catalog_.Read(items[i], world.prefs());
-        if (!state.exists) {
-            continue;
-        }
-        allBought = allBought && state.complete;
-        for (int level = levels_[i] + 1; level <= state.level; ++level) {
-            const bool leveled = items[i].kind == GymCatalog::Kind::UpgradeRow;
+        const bool leveled = items[i].kind == GymCatalog::Kind::UpgradeRow;
+        // An upgrade pad removes itself in the frame its last level is bought, so a row
+        // that is gone reached its last level since the previous look.
+        const int level = state.exists ? state.level : leveled ? lastLevels_[i] : levels_[i];
+        for (int bought = levels_[i] + 1; bought <= level; ++bought) {
             purchases_.emplace_back(
-                leveled ? items[i].name + " level " + std::to_string(level) : items[i].name, now);
+                leveled ? items[i].name + " level " + std::to_string(bought) : items[i].name, now);
         }
-        levels_[i] = std::max(levels_[i], state.level);
+        levels_[i] = std::max(levels_[i], level);
+        lastLevels_[i] = state.exists ? state.lastLevel : levels_[i];
+        allBought = allBought && (!state.exists || state.complete);
     }
     if (allBought && allBoughtAt_ < 0.0) {
         allBoughtAt_ = now;

@@ -16,6 +16,7 @@
 #include "game/stations/GymEquipment.h"
 #include "game/upgrades/EquipamentLevel.h"
 #include "game/upgrades/UpgradeLadder.h"
+#include "sim/PurchaseLog.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ public:
         world_.Step(1, kFrame);
     }
 
+    TestWorld& world() { return world_; }
     EquipamentLevel* pad() { return world_.FindObjectOfType<EquipamentLevel>(); }
     GymEquipment* treadmill() { return world_.FindObjectOfType<GymEquipment>(); }
     PlayerMoney* wallet() { return world_.FindObjectOfType<PlayerMoney>(); }
@@ -187,6 +189,36 @@ TEST(UpgradeScenario, ASpeedLevelBoughtOnThePanelShortensWorkoutsAndComesBackAft
     EXPECT_EQ(pad->moreMoneyText->text, "100");
     EXPECT_EQ(restarted.wallet()->currentMoney, 900);
     EXPECT_NEAR(restarted.SecondsToTire(), 17.0, 0.1);
+}
+
+TEST(UpgradeScenario, ThePurchaseLogNotesTheLevelThatRemovesThePad) {
+    engine::MemoryStore store;
+    store.SetString("DoneTutorialMoney", "money");
+    store.SetInt("Money", 100000);
+    store.SetString("Treadmill 1", "lulu");
+    Gym gym(store);
+    PurchaseLog log;
+    log.Update(gym.world(), 0.0);
+    log.Update(gym.world(), 0.0);
+    gym.StandOnThePadFor(1.1);
+    engine::Button* speedButton = gym.pad()->speedButton.get();
+    engine::Button* moneyButton = gym.pad()->mmButton.get();
+    for (engine::Button* button :
+         {speedButton, speedButton, speedButton, moneyButton, moneyButton, moneyButton}) {
+        ASSERT_TRUE(button->Press());
+    }
+    gym.world().Step(1, kFrame);
+    ASSERT_EQ(gym.pad(), nullptr) << "the pad removes itself once both rows are complete";
+    log.Update(gym.world(), 1.0);
+
+    std::vector<std::string> bought;
+    for (const auto& [name, at] : log.purchases()) {
+        bought.push_back(name.substr(name.find(':')));
+    }
+    const std::vector<std::string> expected = {": speed level 1",      ": speed level 2",
+                                               ": speed level 3",      ": more money level 1",
+                                               ": more money level 2", ": more money level 3"};
+    EXPECT_EQ(bought, expected);
 }
 
 }  // namespace
