@@ -68,8 +68,11 @@ std::string CheckPath(const std::string& text) {
     return "";
 }
 
-const CLI::Validator kSize(CheckSize, "WxH");
-const CLI::Validator kAds = CLI::IsMember({"watch", "skip", "none"});
+// The validators carry no description of their own: the option's type name says it, and
+// CLI11 would show both, joined by a colon, in the help and in its messages.
+const CLI::Validator kSize(CheckSize, "");
+const CLI::Validator kAds = CLI::IsMember({"watch", "skip", "none"}).description("");
+const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 const CLI::Validator kPath(CheckPath, "");
 constexpr int kMaxSeed = 1 << 30;
 
@@ -94,7 +97,7 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     playCommand->add_option("--font", play.font, "a TrueType font with Chinese glyphs")
         ->check(kPath)
-        ->check(CLI::ExistingFile)
+        ->check(kExistingFile)
         ->type_name("PATH");
 
     SimFlags sim;
@@ -156,6 +159,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForAllHelp&) {
         std::cout << app.help("", CLI::AppFormatMode::All);
         return 0;
+    } catch (const CLI::ExtrasError&) {
+        // CLI11 lists the extra arguments last first; they read better as typed.
+        std::string extras;
+        for (const std::string& arg : app.remaining(true)) {
+            extras += (extras.empty() ? "" : " ") + arg;
+        }
+        std::cerr << "pumpwick: not expected: " << extras << " (see pumpwick --help)\n";
+        return 2;
     } catch (const CLI::ParseError& e) {
         // One line that says what was wrong; the usage is one --help away.
         std::cerr << "pumpwick: " << e.what() << " (see pumpwick --help)\n";

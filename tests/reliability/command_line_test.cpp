@@ -28,11 +28,11 @@ class BadCommandLines : public ::testing::TestWithParam<BadCommandLine> {};
 
 const BadCommandLine kUnknown[] = {
     {{"dance"}, "dance"},
-    {{"--minutes", "3"}, "--minutes"},
-    {{"play", "--speed", "2"}, "--speed"},
+    {{"--minutes", "3"}, "--minutes 3"},
+    {{"play", "--speed", "2"}, "--speed 2"},
     {{"sim", "--bogus"}, "--bogus"},
     {{"sim", "extra"}, "extra"},
-    {{"shot", "--out", "a.png", "--save", "x.sqlite"}, "--save"},
+    {{"shot", "--out", "a.png", "--save", "x.sqlite"}, "--save x.sqlite"},
 };
 
 const BadCommandLine kMissingValues[] = {
