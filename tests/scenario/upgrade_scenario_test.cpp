@@ -147,11 +147,16 @@ private:
     TestWorld world_;
 };
 
+// A save past the tutorial, with the treadmill bought and money in the wallet.
+void SaveWithTheTreadmillBought(engine::PreferenceStore& store, int money) {
+    store.SetString("DoneTutorialMoney", "money");
+    store.SetInt("Money", money);
+    store.SetString("Treadmill 1", "lulu");
+}
+
 TEST(UpgradeScenario, ASpeedLevelBoughtOnThePanelShortensWorkoutsAndComesBackAfterARestart) {
     engine::MemoryStore store;
-    store.SetString("DoneTutorialMoney", "money");
-    store.SetInt("Money", 1000);
-    store.SetString("Treadmill 1", "lulu");
+    SaveWithTheTreadmillBought(store, 1000);
 
     {
         Gym gym(store);
@@ -193,9 +198,7 @@ TEST(UpgradeScenario, ASpeedLevelBoughtOnThePanelShortensWorkoutsAndComesBackAft
 
 TEST(UpgradeScenario, ThePurchaseLogNotesTheLevelThatRemovesThePad) {
     engine::MemoryStore store;
-    store.SetString("DoneTutorialMoney", "money");
-    store.SetInt("Money", 100000);
-    store.SetString("Treadmill 1", "lulu");
+    SaveWithTheTreadmillBought(store, 100000);
     Gym gym(store);
     PurchaseLog log;
     log.Update(gym.world(), 0.0);
