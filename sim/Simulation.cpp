@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
-#include <vector>
 
 #include "engine/Log.h"
 #include "game/core/SavedKeys.h"
 #include "game/people/PeopleManager.h"
 #include "sim/Autopilot.h"
+#include "sim/FrameTimes.h"
 #include "sim/InvariantWatch.h"
 #include "sim/PunchTally.h"
 #include "sim/PurchaseLog.h"
@@ -25,16 +25,6 @@ constexpr double kTimelineStep = 10.0;
 // Purchases and invariants change over seconds; looking a few times a second is plenty.
 constexpr int kFramesPerPurchaseLook = 10;
 constexpr int kFramesPerInvariantLook = 60;
-
-double Percentile(std::vector<float> values, double fraction) {
-    if (values.empty()) {
-        return 0;
-    }
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
-                     values.end());
-    return values[index];
-}
 
 void DrawProgress(double done, double total, int level, int money) {
     const int width = 40;
@@ -74,8 +64,7 @@ int RunSimulation(const SimulationOptions& options) {
     const double total = options.minutes * 60.0;
     const bool showProgress = options.progress && isatty(STDERR_FILENO) != 0;
     const auto wallStart = std::chrono::steady_clock::now();
-    std::vector<float> frameMs;
-    frameMs.reserve(static_cast<size_t>(total * 60) + 1);
+    FrameTimes frameTimes;
     double nextRow = 0;
     int lastLevel = store.GetInt(SavedKeys::kLevel);
     int lastMoney = store.GetInt(SavedKeys::kMoney);
@@ -88,8 +77,8 @@ int RunSimulation(const SimulationOptions& options) {
             const auto frameStart = std::chrono::steady_clock::now();
             world.Frame(kFrame);
             const auto frameEnd = std::chrono::steady_clock::now();
-            frameMs.push_back(
-                std::chrono::duration<float, std::milli>(frameEnd - frameStart).count());
+            frameTimes.Add(
+                std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
             ++frames;
             const double now = world.time().time;
             if (world.sceneGeneration() != watchedGeneration) {
@@ -146,8 +135,8 @@ int RunSimulation(const SimulationOptions& options) {
     report.clientsPunched = punches.punched();
     report.peopleStuck = invariants.peopleStuck();
     report.directPresses = autopilot.directPresses();
-    report.frameMsP50 = Percentile(frameMs, 0.5);
-    report.frameMsP99 = Percentile(frameMs, 0.99);
+    report.frameMsP50 = frameTimes.Percentile(0.5);
+    report.frameMsP99 = frameTimes.Percentile(0.99);
     for (const std::string& line : report.invariantBreaks) {
         std::cerr << "pumpwick sim: " << line << '\n';
     }
