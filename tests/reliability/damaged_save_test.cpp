@@ -165,3 +165,22 @@ INSTANTIATE_TEST_SUITE_P(Saves, DamagedSaves, ::testing::ValuesIn(kDamagedSaves)
                          [](const ::testing::TestParamInfo<DamagedSave>& info) {
                              return std::string(info.param.name);
                          });
+
+// A folder where the save should be cannot be kept aside or replaced; the game says so
+// once and stops rather than play on with progress it cannot keep.
+TEST(UnopenableSave, StopsTheGameWithOneReport) {
+    const std::string folder = TestFolder();
+    const std::string save = folder + "/save.sqlite";
+    fs::create_directory(save);
+
+    const FinishedRun run = RunGame({"sim", "--save", save, "--minutes", "0.1"}, folder, 60);
+
+    ASSERT_TRUE(run.finished) << run.ending;
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string report = "the save " + save + " cannot be opened";
+    const size_t first = run.err.find(report);
+    ASSERT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(report, first + 1), std::string::npos) << "reported twice:\n" << run.err;
+    EXPECT_TRUE(fs::is_directory(save));
+}
