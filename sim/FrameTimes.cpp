@@ -12,8 +12,9 @@ constexpr size_t kBins = 100000;  // up to 0.1 s a frame
 FrameTimes::FrameTimes() : counts_(kBins, 0) {}
 
 void FrameTimes::Add(double milliseconds) {
-    const double micros = std::max(0.0, std::floor(milliseconds * 1000.0));
-    const size_t bin = std::min(kBins - 1, static_cast<size_t>(std::min(micros, 1e9)));
+    const double micros =
+        std::clamp(std::floor(milliseconds * 1000.0), 0.0, static_cast<double>(kBins - 1));
+    const auto bin = static_cast<size_t>(micros);
     ++counts_[bin];
     ++frames_;
     longest_ = std::max(longest_, milliseconds);

@@ -30,7 +30,7 @@ private:
     bool scanned_ = false;
     bool baselineTaken_ = false;
     std::vector<int> levels_;
-    std::vector<int> lastLevels_;  // the level a row has reached if its pad is gone
+    std::vector<int> lastLevels_;  // what each item counts as if its seller is gone
     std::vector<std::pair<std::string, double>> purchases_;
     double allBoughtAt_ = -1.0;
 };
