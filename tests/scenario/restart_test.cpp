@@ -265,6 +265,24 @@ void SaveReadyForEveryRoom(engine::PreferenceStore& store) {
     store.SetInt(SavedKeys::kIsGym, 1);
 }
 
+// Opens the session, lets `prepare` write into its save, and plays the gym's first second:
+// its pads have restored by then.
+testing::AssertionResult OpenAtTheGym(GameSession& session,
+                                      void (*prepare)(engine::PreferenceStore&) = nullptr) {
+    std::string error;
+    if (!session.Open(&error)) {
+        return testing::AssertionFailure() << error;
+    }
+    if (prepare != nullptr) {
+        prepare(session.store());
+    }
+    if (!ReachGym(session.world())) {
+        return testing::AssertionFailure() << "the gym never loads";
+    }
+    RunFor(session.world(), 1.0, nullptr);
+    return testing::AssertionSuccess();
+}
+
 // The restart brings back the rooms that were paid for, counted per kind: a pad of a kind
 // can only be bought once the pads before it are, so the rooms shown are always the
 // first ones of their kind. The last pad of each kind is tried first, then everything in
@@ -275,11 +293,7 @@ TEST(Restart, BringsBackExactlyTheRoomsThatWerePaidFor) {
     std::map<std::string, bool> paid;
     {
         GameSession first(OnSave(save.path(), true));
-        std::string error;
-        ASSERT_TRUE(first.Open(&error)) << error;
-        SaveReadyForEveryRoom(first.store());
-        ASSERT_TRUE(ReachGym(first.world()));
-        RunFor(first.world(), 1.0, nullptr);
+        ASSERT_TRUE(OpenAtTheGym(first, SaveReadyForEveryRoom));
         const int shownAtStart = PriceOfRoomsShown(first.world());
         const int moneyAtStart = Wallet(first.world());
 
@@ -303,10 +317,7 @@ TEST(Restart, BringsBackExactlyTheRoomsThatWerePaidFor) {
     }
     {
         GameSession second(OnSave(save.path(), false));
-        std::string error;
-        ASSERT_TRUE(second.Open(&error)) << error;
-        ASSERT_TRUE(ReachGym(second.world()));
-        RunFor(second.world(), 1.0, nullptr);
+        ASSERT_TRUE(OpenAtTheGym(second));
         EXPECT_EQ(RoomsShown(second.world()), paid);
         const int shownAtStart = PriceOfRoomsShown(second.world());
         const int moneyAtStart = Wallet(second.world());
@@ -328,10 +339,7 @@ TEST(Restart, BringsBackExactlyTheRoomsThatWerePaidFor) {
         EXPECT_TRUE(shown) << name << " was never offered";
     }
     GameSession third(OnSave(save.path(), false));
-    std::string error;
-    ASSERT_TRUE(third.Open(&error)) << error;
-    ASSERT_TRUE(ReachGym(third.world()));
-    RunFor(third.world(), 1.0, nullptr);
+    ASSERT_TRUE(OpenAtTheGym(third));
     EXPECT_EQ(RoomsShown(third.world()), paid);
 }
 
