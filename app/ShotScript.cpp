@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ void PushMouse(uint32_t type, glm::vec2 at) {
 }
 
 struct Hands {
-    client::Client& client;
+    client::FrontEnd& client;
     float frame;
     double played = 0;
 
@@ -149,7 +149,7 @@ std::string ParseShotScript(const std::string& text, std::vector<ShotStep>* step
     return steps->empty() ? "expected at least one step" : "";
 }
 
-double PlayShotScript(client::Client& client, const std::vector<ShotStep>& steps, float frame) {
+double PlayShotScript(client::FrontEnd& client, const std::vector<ShotStep>& steps, float frame) {
     Hands hands{client, frame};
     const glm::vec2 middle = glm::vec2(client.windowSize()) * 0.5f;
     for (const ShotStep& step : steps) {

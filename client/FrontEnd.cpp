@@ -1,4 +1,4 @@
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "client/FontLocator.h"
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/feel/FeedbackService.h"
 #include "engine/input/InputService.h"
@@ -71,9 +71,9 @@ std::string ScreenshotName() {
 
 }  // namespace
 
-Client::Client(engine::World& world) : world_(world) {}
+FrontEnd::FrontEnd(engine::World& world) : world_(world) {}
 
-Client::~Client() {
+FrontEnd::~FrontEnd() {
     engine::FeedbackService& feedback = world_.GetService<engine::FeedbackService>();
     if (feedback.sink() == &feedback_) {
         feedback.SetSink(nullptr);
@@ -81,7 +81,7 @@ Client::~Client() {
     adCard_.reset();
 }
 
-bool Client::Open(const ClientOptions& options, std::string* error) {
+bool FrontEnd::Open(const FrontEndOptions& options, std::string* error) {
     options_ = options;
     Window::Options windowOptions;
     windowOptions.size = options.size;
@@ -105,12 +105,12 @@ bool Client::Open(const ClientOptions& options, std::string* error) {
     }
     world_.GetService<engine::FeedbackService>().SetSink(&feedback_);
     if (options.adCards) {
-        adCard_ = std::make_unique<AdCard>(world_.GetService<engine::AdsService>().local());
+        adCard_ = std::make_unique<AdCard>(world_.GetService<engine::AdServiceSlot>().local());
     }
     return true;
 }
 
-bool Client::LoadFont(const std::string& requested, std::string* error) {
+bool FrontEnd::LoadFont(const std::string& requested, std::string* error) {
     std::string reasons;
     for (const std::string& path : FontCandidates(requested)) {
         std::string reason;
@@ -133,11 +133,11 @@ bool Client::LoadFont(const std::string& requested, std::string* error) {
     return false;
 }
 
-void Client::Run(const std::function<void()>& onFocusLost) {
+void FrontEnd::Run(const std::function<void()>& onFocusLost) {
     onFocusLost_ = onFocusLost;
     using Clock = std::chrono::steady_clock;
     Clock::time_point previous = Clock::now();
-    engine::LocalAdService& ads = world_.GetService<engine::AdsService>().local();
+    engine::LocalAdService& ads = world_.GetService<engine::AdServiceSlot>().local();
     while (HandleEvents() && !ads.exitRequested()) {
         const Clock::time_point now = Clock::now();
         const double realDt = std::chrono::duration<double>(now - previous).count();
@@ -148,7 +148,7 @@ void Client::Run(const std::function<void()>& onFocusLost) {
     onFocusLost_ = nullptr;
 }
 
-bool Client::HandleEvents() {
+bool FrontEnd::HandleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
@@ -156,7 +156,7 @@ bool Client::HandleEvents() {
     return !quit_;
 }
 
-void Client::Advance(float dt, double realDt) {
+void FrontEnd::Advance(float dt, double realDt) {
     UseScreenSize(viewSize_.x > 0 ? viewSize_ : window_.drawableSize());
     if (adShowing()) {
         adCard_->Update(realDt);
@@ -172,7 +172,7 @@ void Client::Advance(float dt, double realDt) {
 
 // Through the offscreen target, whose alpha channel the shadows need (a window's may
 // have none), so the window shows exactly what screenshots show.
-void Client::DrawToWindow() {
+void FrontEnd::DrawToWindow() {
     const glm::ivec2 size = window_.drawableSize();
     if (DrawOffscreen(size)) {
         target_.BlitToWindow();
@@ -180,7 +180,7 @@ void Client::DrawToWindow() {
     window_.Swap();
 }
 
-Picture Client::RenderOffscreen(glm::ivec2 size) {
+Picture FrontEnd::RenderOffscreen(glm::ivec2 size) {
     if (!DrawOffscreen(size)) {
         return {};
     }
@@ -189,7 +189,7 @@ Picture Client::RenderOffscreen(glm::ivec2 size) {
     return picture;
 }
 
-bool Client::DrawOffscreen(glm::ivec2 size) {
+bool FrontEnd::DrawOffscreen(glm::ivec2 size) {
     if (!target_.Bind(size)) {
         return false;
     }
@@ -197,21 +197,21 @@ bool Client::DrawOffscreen(glm::ivec2 size) {
     return true;
 }
 
-void Client::FinishDrawing() const {
+void FrontEnd::FinishDrawing() const {
     glFinish();
 }
 
 // The interface keeps the proportions it was laid out for: the reference screen is
 // scaled to fit the viewport, and the interface's own screen size is the viewport in
 // those scaled pixels.
-void Client::UseScreenSize(glm::ivec2 viewport) {
+void FrontEnd::UseScreenSize(glm::ivec2 viewport) {
     const glm::vec2 size = glm::max(glm::vec2(viewport), glm::vec2(1.0f));
     const glm::vec2 reference = glm::max(snapshot_.referenceSize, glm::vec2(1.0f));
     uiScale_ = std::min(size.x / reference.x, size.y / reference.y);
     world_.GetService<engine::UiService>().SetScreenSize(size / uiScale_);
 }
 
-void Client::DrawFrame(glm::ivec2 viewport) {
+void FrontEnd::DrawFrame(glm::ivec2 viewport) {
     snapshot_.Gather(world_, feedback_.punches());
     viewSize_ = viewport;
     UseScreenSize(viewport);
@@ -233,7 +233,7 @@ void Client::DrawFrame(glm::ivec2 viewport) {
     batch_.Flush();
 }
 
-glm::vec2 Client::ToInterface(glm::vec2 windowPoint) const {
+glm::vec2 FrontEnd::ToInterface(glm::vec2 windowPoint) const {
     const glm::vec2 window = glm::max(glm::vec2(window_.size()), glm::vec2(1.0f));
     const glm::vec2 drawable(window_.drawableSize());
     const glm::vec2 pixels(windowPoint.x * drawable.x / window.x,
@@ -241,7 +241,7 @@ glm::vec2 Client::ToInterface(glm::vec2 windowPoint) const {
     return pixels / uiScale_;
 }
 
-glm::vec2 Client::KeyDirection() const {
+glm::vec2 FrontEnd::KeyDirection() const {
     const engine::InputService& input = world_.GetService<engine::InputService>();
     auto held = [&input](engine::Key a, engine::Key b) {
         return input.GetKey(a) || input.GetKey(b);
@@ -253,7 +253,7 @@ glm::vec2 Client::KeyDirection() const {
     return {x, y};
 }
 
-void Client::HandleEvent(const SDL_Event& event) {
+void FrontEnd::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -324,7 +324,7 @@ void Client::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void Client::PointerDown(glm::vec2 position) {
+void FrontEnd::PointerDown(glm::vec2 position) {
     if (adShowing()) {
         adCard_->Press(position, world_.GetService<engine::UiService>().screenSize());
         return;
@@ -333,17 +333,17 @@ void Client::PointerDown(glm::vec2 position) {
     world_.GetService<engine::UiService>().PointerDown(position);
 }
 
-void Client::PointerDrag(glm::vec2 position) {
+void FrontEnd::PointerDrag(glm::vec2 position) {
     if (!adShowing()) {
         world_.GetService<engine::UiService>().Drag(position);
     }
 }
 
-void Client::PointerUp(glm::vec2 position) {
+void FrontEnd::PointerUp(glm::vec2 position) {
     world_.GetService<engine::UiService>().PointerUp(position);
 }
 
-void Client::SaveScreenshot() {
+void FrontEnd::SaveScreenshot() {
     const std::filesystem::path directory =
         options_.screenshotDirectory.empty() ? std::filesystem::current_path()
                                              : std::filesystem::path(options_.screenshotDirectory);
