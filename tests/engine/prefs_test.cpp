@@ -568,21 +568,18 @@ TEST_F(SqliteStoreTest, AFreshStartEmptiesTheSaveButNeverOneInUse) {
 }
 
 // Devices, pipes and sockets are no place for a save, fresh or not; they stay as they are.
-TEST_F(SqliteStoreTest, ADeviceOrPipeIsRefusedAndLeftInPlace) {
+// (A pipe stands for them all: a test must never risk a real device.)
+TEST_F(SqliteStoreTest, APipeIsRefusedAndLeftInPlace) {
     const std::string pipe = dir_ / "pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    for (const std::string& path : {pipe, std::string("/dev/null")}) {
-        for (const OpenMode mode : {OpenMode::Keep, OpenMode::Fresh}) {
-            SCOPED_TRACE(path);
-            std::string report;
-            EXPECT_EQ(SqliteStore::Open(path, &report, mode), nullptr);
-            EXPECT_EQ(report, "Cannot open the save " + path +
-                                  ": it is a device, a pipe or a socket, not a file; name a "
-                                  "file to save in.");
-        }
+    for (const OpenMode mode : {OpenMode::Keep, OpenMode::Fresh}) {
+        std::string report;
+        EXPECT_EQ(SqliteStore::Open(pipe, &report, mode), nullptr);
+        EXPECT_EQ(report, "Cannot open the save " + pipe +
+                              ": it is a device, a pipe or a socket, not a file; name a file "
+                              "to save in.");
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
-    EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(dir_.Names(), std::vector<std::string>{"pipe"});
 }
 
