@@ -148,7 +148,7 @@ int RunSimulation(const SimulationOptions& options) {
         exitCode = exitCode == 0 ? 1 : exitCode;
     };
     if (!store.Flush()) {
-        failed("the end of this run could not be saved (the reason is above)");
+        failed("this run's progress was not written in full (the reason is above)");
     }
     if (!options.reportDirectory.empty() && !report.Write(options.reportDirectory, &error)) {
         failed(error);

@@ -30,6 +30,10 @@ constexpr int kFormatVersion = 1;
 // about 16 MB, a minute of play even if every single frame wrote something.
 constexpr int kWalFramesBeforeCheckpoint = 4096;
 
+// A commit that fails costs milliseconds (SQLite reads the file afresh after it), so while
+// the disk stays full the game tries again about once a second of play, not every frame.
+constexpr int kFramesBetweenRetries = 60;
+
 // The type column of a row. These numbers are part of the file format; each is one more
 // than the index of its alternative in the store's value variant.
 constexpr int kStoredInt = 1;
@@ -587,7 +591,7 @@ void SqliteStore::SetString(const std::string& key, const std::string& value) {
 }
 
 void SqliteStore::EndFrame() {
-    if (dirty_.empty()) {
+    if (dirty_.empty() || (writeFailing_ && --framesUntilRetry_ > 0)) {
         return;
     }
     if (CommitOrRecover() && walFrames_ >= checkpointAtFrames_) {
@@ -652,9 +656,10 @@ bool SqliteStore::CommitOrRecover() {
             return true;
         }
     }
+    framesUntilRetry_ = kFramesBetweenRetries;
     if (!writeFailing_) {
         writeFailing_ = true;
-        LogError("Cannot write the save " + path_ + " (" + sqlite3_errmsg(db_) +
+        LogError("Cannot write the save " + path_ + " (" + failure_ +
                  "): play goes on, what was saved before is kept, and the game keeps trying "
                  "to save the rest.");
     }
@@ -671,6 +676,7 @@ bool SqliteStore::Commit() {
     }
     written = written && Step(commit_) == SQLITE_DONE;
     if (!written) {
+        failure_ = sqlite3_errmsg(db_);
         // SQLite may have rolled back already; then this ROLLBACK finds nothing to undo.
         Step(rollback_);
         return false;

@@ -84,8 +84,10 @@ private:
     std::vector<Entries::value_type*> dirty_;
     int walFrames_ = 0;
     int checkpointAtFrames_;
+    std::string failure_;                   // what SQLite said of the last failed commit
     bool writeFailing_ = false;             // told to the player once, until a commit works
     bool recoveryCheckpointTried_ = false;  // since the last commit that worked
+    int framesUntilRetry_ = 0;              // while writing fails
 };
 
 }  // namespace engine

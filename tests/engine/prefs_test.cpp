@@ -671,8 +671,10 @@ TEST_F(SqliteStoreTest, AFullDiskIsToldOnceAndSavingResumesWhenRoomReturns) {
 
     limit.Lift();
     store->SetInt("XP", 1);
-    store->EndFrame();
-    ASSERT_EQ(log_.lines().size(), 2u);
+    for (int frame = 0; frame < 60 && log_.lines().size() == 1; ++frame) {
+        store->EndFrame();
+    }
+    ASSERT_EQ(log_.lines().size(), 2u) << "no commit within a second of room returning";
     EXPECT_EQ(log_.lines()[1].text,
               "The save " + Path() + " is written again; no progress was lost.");
     EXPECT_TRUE(store->Flush());

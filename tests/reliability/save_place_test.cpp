@@ -149,3 +149,23 @@ TEST(SavePlace, ANearlyFullDiskKeepsTheWholeRun) {
     EXPECT_EQ(SavedInt(save, "Money"), std::stoi(run.out.substr(money + 9)));
     EXPECT_EQ(SavedInt(save, "Level"), std::stoi(run.out.substr(level + 9)));
 }
+
+// With no room for even one more page (the save's own file is larger), the game plays on, tells of
+// it once, and ends saying the save does not hold the run; what was saved before it is still there.
+TEST(SavePlace, AFullDiskIsToldOnceAndTheRunEndsWithAFailure) {
+    const std::string folder = TestFolder();
+    const std::string save = folder + "/save.sqlite";
+    WriteProgress(save);
+    const FinishedRun run = RunGame({"sim", "--save", save, "--minutes", "1"}, folder, kRunTimeout,
+                                    {.fileSizeLimit = 4096});
+    ASSERT_TRUE(run.finished) << run.ending;
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_NE(lines[0].find("Cannot write the save " + save + " ("), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1],
+              "pumpwick sim: this run's progress was not written in full (the reason "
+              "is above)");
+    EXPECT_EQ(SavedInt(save, "Level"), 4);
+    EXPECT_EQ(IntegrityCheck(save), "ok");
+}
