@@ -9,13 +9,10 @@
 
 namespace engine {
 
-namespace {
-
-// errno of the first failure, 0 when every byte went out.
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, const char* bytes, std::size_t size) {
     std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(fd, bytes.data() + written, bytes.size() - written);
+    while (written < size) {
+        const ssize_t step = ::write(fd, bytes + written, size - written);
         if (step < 0 && errno == EINTR) {
             continue;
         }
@@ -27,15 +24,13 @@ int WriteAll(int fd, const std::string& bytes) {
     return 0;
 }
 
-}  // namespace
-
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string* error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         *error = "cannot write " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
-    int failure = WriteAll(fd, bytes);
+    int failure = WriteAll(fd, bytes.data(), bytes.size());
     struct stat status {};
     const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
     if (::close(fd) != 0 && failure == 0) {
@@ -53,7 +48,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 }
 
 bool WriteToStandardOutput(const std::string& bytes, std::string* error) {
-    const int failure = WriteAll(STDOUT_FILENO, bytes);
+    const int failure = WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
     if (failure != 0) {
         *error = std::string("cannot write to standard output (") + std::strerror(failure) + ")";
         return false;

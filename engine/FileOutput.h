@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace engine {
@@ -13,5 +14,9 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 
 // Writes bytes to standard output. False with "cannot write to standard output (reason)".
 bool WriteToStandardOutput(const std::string& bytes, std::string* error);
+
+// Writes every byte to an open file, going on after interruptions: 0, or the errno of the
+// first failure (ENOSPC when the file takes no more).
+int WriteAll(int fd, const char* bytes, std::size_t size);
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/FileOutput.h"
 #include "engine/Log.h"
 
 namespace {
@@ -110,21 +111,10 @@ void CommitJournal::WriteRecord() {
     pending_.clear();
     // A kill between two parts of a long record leaves a torn tail, which readers ignore:
     // its commit had not begun.
-    std::size_t written = 0;
-    while (written < record_.size()) {
-        const ssize_t step = ::write(log_, record_.data() + written, record_.size() - written);
-        if (step < 0 && errno == EINTR) {
-            continue;
-        }
-        if (step <= 0) {
-            const int why = step < 0 ? errno : ENOSPC;
-            if (!logFailed_) {
-                logFailed_ = true;
-                engine::LogError("Cannot write the commit log " + logPath_ + " (" +
-                                 std::strerror(why) + ").");
-            }
-            return;
-        }
-        written += static_cast<std::size_t>(step);
+    const int failure = engine::WriteAll(log_, record_.data(), record_.size());
+    if (failure != 0 && !logFailed_) {
+        logFailed_ = true;
+        engine::LogError("Cannot write the commit log " + logPath_ + " (" + std::strerror(failure) +
+                         ").");
     }
 }

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 #include <utility>
 
 #include "engine/Log.h"
@@ -352,6 +354,14 @@ bool IsSpecialFile(const std::string& path) {
     return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
 }
 
+// SQLite keeps its journal beside the save as <name>-wal or <name>-journal; a name that
+// leaves no room for that suffix opens, and then every write fails.
+std::size_t LongestSaveName(const fs::path& folder) {
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t journalSuffix = std::strlen("-journal");
+    return (longest > 0 ? static_cast<std::size_t>(longest) : 255) - journalSuffix;
+}
+
 // Empties a sound save the player asked to start over; its lock is held by now, so a save
 // in use by another game is never touched.
 int ClearRows(sqlite3* db) {
@@ -467,6 +477,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         return finish(nullptr);
     }
 
+    if (const std::size_t longest = LongestSaveName(folder);
+        fs::path(path).filename().string().size() > longest) {
+        sentence = "Cannot open the save " + path + ": its name is too long; the file system " +
+                   "leaves room for " + std::to_string(longest) +
+                   " characters beside the save's journal.";
+        return finish(nullptr);
+    }
     if (IsSpecialFile(path)) {
         sentence = "Cannot open the save " + path +
                    ": it is a device, a pipe or a socket, not a file; name a file to save in.";

@@ -500,6 +500,18 @@ TEST_F(SqliteStoreTest, APlaceThatCannotHoldASaveIsReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(dir_ / "a file"), "not a folder");
 }
 
+// A name the file system takes, but not with the journal's suffix, would open and then
+// never save; it is refused before any file is made.
+TEST_F(SqliteStoreTest, ANameWithNoRoomForItsJournalIsRefusedBeforeAnyFileIsMade) {
+    const std::string path = dir_ / std::string(250, 'n');
+    std::string report;
+    EXPECT_EQ(SqliteStore::Open(path, &report), nullptr);
+    EXPECT_EQ(report, "Cannot open the save " + path +
+                          ": its name is too long; the file system leaves room for 247 "
+                          "characters beside the save's journal.");
+    EXPECT_TRUE(dir_.Names().empty());
+}
+
 TEST_F(SqliteStoreTest, ASaveInUseByAnotherGameIsNotTakenForDamaged) {
     std::unique_ptr<SqliteStore> first = OpenSave();
     ASSERT_NE(first, nullptr);
