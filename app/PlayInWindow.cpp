@@ -40,6 +40,9 @@ int PlayInWindow(const SessionOptions& options, const PlayFlags& flags) {
     }
     engine::PreferenceStore& store = session.store();
     client.Run([&store] { store.Flush(); });
-    store.Flush();
+    if (!store.Flush()) {
+        std::cerr << "pumpwick: the end of this game could not be saved (the reason is above)\n";
+        return 1;
+    }
     return 0;
 }

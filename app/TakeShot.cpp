@@ -1,8 +1,7 @@
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "app/ProcessClock.h"
 #include "app/ShotScript.h"
 #include "client/FrontEnd.h"
+#include "engine/FileOutput.h"
 #include "engine/Log.h"
 #include "sim/Autopilot.h"
 #include "sim/FullGym.h"
@@ -39,16 +39,23 @@ double MeasureFps(client::FrontEnd& client, Autopilot& pilot, glm::ivec2 size) {
     return kBenchFrames / seconds;
 }
 
-bool WriteBench(const nlohmann::json& results, std::string* where) {
+// One line on standard output; a line that cannot be written is reported on stderr.
+bool Say(const std::string& line) {
+    std::string error;
+    if (engine::WriteToStandardOutput("pumpwick: " + line + "\n", &error)) {
+        return true;
+    }
+    std::cerr << "pumpwick: " << error << "\n";
+    return false;
+}
+
+bool WriteBench(const nlohmann::json& results, std::string* where, std::string* error) {
     const std::filesystem::path directory =
         std::filesystem::path(PUMPWICK_SOURCE_DIR) / "build" / "bench";
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);
-    const std::filesystem::path path = directory / "client.json";
-    std::ofstream file(path);
-    file << std::setw(2) << results << "\n";
-    *where = path.string();
-    return static_cast<bool>(file);
+    *where = (directory / "client.json").string();
+    return engine::WriteWholeFile(*where, results.dump(2) + "\n", error);
 }
 
 // The first frame a player sees: one world frame (the boot scene hands over to the gym at
@@ -69,8 +76,7 @@ bool WriteFullGymShot(client::FrontEnd& client, const std::string& out) {
         std::cerr << "pumpwick: " << error << "\n";
         return false;
     }
-    std::cout << "pumpwick: " << path.string() << " (the full gym)\n";
-    return true;
+    return Say(path.string() + " (the full gym)");
 }
 
 bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
@@ -92,12 +98,11 @@ bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
     results["objects"] = world.objectCount();
     results["cores"] = std::thread::hardware_concurrency();
     std::string where;
-    if (!WriteBench(results, &where)) {
-        std::cerr << "pumpwick: cannot write " << where << "\n";
+    if (!WriteBench(results, &where, &error)) {
+        std::cerr << "pumpwick: " << error << "\n";
         return false;
     }
-    std::cout << "pumpwick: " << where << ": " << results.dump() << "\n";
-    return WriteFullGymShot(client, out);
+    return Say(where + ": " + results.dump()) && WriteFullGymShot(client, out);
 }
 
 }  // namespace
@@ -139,8 +144,12 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
         std::cerr << "pumpwick: " << error << "\n";
         return 1;
     }
-    std::cout << "pumpwick: " << flags.out << " (" << size.x << "x" << size.y << ", after "
-              << world.time().time << " s)\n";
+    std::ostringstream written;
+    written << flags.out << " (" << size.x << "x" << size.y << ", after " << world.time().time
+            << " s)";
+    if (!Say(written.str())) {
+        return 1;
+    }
     if (!flags.bench) {
         return 0;
     }

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 
 #include <cctype>
@@ -13,6 +15,21 @@
 #include "app/ShotScript.h"
 
 namespace {
+
+// A standard stream the game was started without is filled with /dev/null, read-only: a
+// file opened later never takes its number, so output meant for a closed stdout fails as
+// it should instead of landing in a save or a report.
+void OccupyClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int filler = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (filler >= 0 && filler != fd) {
+                dup2(filler, fd);
+                close(filler);
+            }
+        }
+    }
+}
 
 // "540x960" → width and height; anything else is a bad argument.
 std::string CheckSize(const std::string& text) {
@@ -87,6 +104,7 @@ void AddSessionOptions(CLI::App& command, SessionFlags& flags) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    OccupyClosedStandardStreams();
     CLI::App app{"Pumpwick, an arcade-idle gym game. Without a command it opens the window."};
     app.require_subcommand(0, 1);
 

@@ -1,5 +1,7 @@
 #include "client/RenderTarget.h"
 
+#include "engine/FileOutput.h"
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -79,13 +81,19 @@ void RenderTarget::BlitToWindow() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+// Encoded in memory first: the encoder's own file writing never says when the disk is full.
 bool WritePng(const std::string& path, const Picture& picture, std::string* error) {
-    if (stbi_write_png(path.c_str(), picture.width, picture.height, 3, picture.rgb.data(),
-                       picture.width * 3) == 0) {
-        *error = "cannot write " + path;
+    std::string png;
+    const auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &png, picture.width, picture.height, 3, picture.rgb.data(),
+                               picture.width * 3) == 0) {
+        *error = "cannot encode the picture for " + path;
         return false;
     }
-    return true;
+    return engine::WriteWholeFile(path, png, error);
 }
 
 }  // namespace client

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/FileOutput.h"
+#include "engine/Log.h"
+
 namespace {
 
 // Enough for the commits of a busy frame; the buffers grow if one ever needs more.
@@ -23,11 +26,12 @@ std::unique_ptr<CommitJournal> CommitJournal::Open(std::unique_ptr<engine::Prefe
         *error = "cannot write the commit log " + logPath + " (" + std::strerror(errno) + ")";
         return nullptr;
     }
-    return std::unique_ptr<CommitJournal>(new CommitJournal(std::move(store), log));
+    return std::unique_ptr<CommitJournal>(new CommitJournal(std::move(store), logPath, log));
 }
 
-CommitJournal::CommitJournal(std::unique_ptr<engine::PreferenceStore> store, int log)
-    : store_(std::move(store)), log_(log) {
+CommitJournal::CommitJournal(std::unique_ptr<engine::PreferenceStore> store, std::string logPath,
+                             int log)
+    : store_(std::move(store)), logPath_(std::move(logPath)), log_(log) {
     pending_.reserve(kRecordReserve);
     record_.reserve(kRecordReserve);
 }
@@ -80,9 +84,10 @@ void CommitJournal::EndFrame() {
     ++frame_;
 }
 
-void CommitJournal::Flush() {
+bool CommitJournal::Flush() {
     WriteRecord();
-    store_->Flush();
+    const bool saved = store_->Flush();
+    return saved && !logFailed_;
 }
 
 void CommitJournal::Note(char type, const std::string& key, const char* value) {
@@ -106,15 +111,10 @@ void CommitJournal::WriteRecord() {
     pending_.clear();
     // A kill between two parts of a long record leaves a torn tail, which readers ignore:
     // its commit had not begun.
-    std::size_t written = 0;
-    while (written < record_.size()) {
-        const ssize_t step = ::write(log_, record_.data() + written, record_.size() - written);
-        if (step < 0 && errno == EINTR) {
-            continue;
-        }
-        if (step <= 0) {
-            return;
-        }
-        written += static_cast<std::size_t>(step);
+    const int failure = engine::WriteAll(log_, record_.data(), record_.size());
+    if (failure != 0 && !logFailed_) {
+        logFailed_ = true;
+        engine::LogError("Cannot write the commit log " + logPath_ + " (" + std::strerror(failure) +
+                         ").");
     }
 }

@@ -34,17 +34,20 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
 
     void EndFrame() override;
-    void Flush() override;
+    // False also when a record could not be written to the log.
+    bool Flush() override;
 
 private:
-    CommitJournal(std::unique_ptr<engine::PreferenceStore> store, int log);
+    CommitJournal(std::unique_ptr<engine::PreferenceStore> store, std::string logPath, int log);
 
     void Note(char type, const std::string& key, const char* value);
     // Writes the pending record, if any; the commit follows.
     void WriteRecord();
 
     std::unique_ptr<engine::PreferenceStore> store_;
+    std::string logPath_;
     int log_;
+    bool logFailed_ = false;  // said once; the log no longer tells what the save holds
     uint64_t frame_ = 0;
     std::string pending_;
     std::string record_;

@@ -1,6 +1,5 @@
 #include "sim/GameSession.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "engine/ads/AdServiceSlot.h"
@@ -36,13 +35,8 @@ bool GameSession::Open(std::string* error) {
     } else {
         const std::string path =
             options_.savePath.empty() ? engine::DefaultSavePath() : options_.savePath;
-        if (options_.fresh) {
-            std::error_code ignored;
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                std::filesystem::remove(path + suffix, ignored);
-            }
-        }
-        store_ = engine::SqliteStore::Open(path);
+        store_ = engine::SqliteStore::Open(
+            path, nullptr, options_.fresh ? engine::OpenMode::Fresh : engine::OpenMode::Keep);
         if (!store_) {
             *error = "the save " + path + " cannot be opened\n";
             return false;

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "engine/FileOutput.h"
+
 nlohmann::json RunReport::Summary() const {
     nlohmann::json summary;
     summary["seed"] = seed;
@@ -78,22 +80,19 @@ std::string Svg(const RunReport& report) {
 
 bool RunReport::Write(const std::string& directory, std::string* error) const {
     std::error_code ec;
-    std::filesystem::create_directories(directory, ec);
-    std::ofstream summaryFile(directory + "/summary.json");
-    std::ofstream csv(directory + "/timeline.csv");
-    std::ofstream svg(directory + "/timeline.svg");
-    if (!summaryFile || !csv || !svg) {
-        *error = "cannot write the report into " + directory;
+    if (!std::filesystem::create_directories(directory, ec) && ec) {
+        *error = "cannot make the report folder " + directory + " (" + ec.message() + ")";
         return false;
     }
-    summaryFile << Summary().dump(2) << '\n';
+    std::ostringstream csv;
     csv << "seconds,money,level,objects,people,rss_mb,task\n";
     for (const TimelineRow& row : timeline) {
         csv << row.seconds << ',' << row.money << ',' << row.level << ',' << row.objects << ','
             << row.people << ',' << row.rssMb << ",\"" << row.task << "\"\n";
     }
-    svg << Svg(*this);
-    return true;
+    return engine::WriteWholeFile(directory + "/summary.json", Summary().dump(2) + "\n", error) &&
+           engine::WriteWholeFile(directory + "/timeline.csv", csv.str(), error) &&
+           engine::WriteWholeFile(directory + "/timeline.svg", Svg(*this), error);
 }
 
 double ResidentMegabytes() {

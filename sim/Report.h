@@ -40,7 +40,8 @@ struct RunReport {
     std::vector<TimelineRow> timeline;
 
     nlohmann::json Summary() const;
-    // Writes the three files; false with a message when the folder cannot be written.
+    // Writes the three files; false with a message naming the first file that could not be
+    // written in full.
     bool Write(const std::string& directory, std::string* error) const;
 };
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <sstream>
 
+#include "engine/FileOutput.h"
 #include "engine/Log.h"
 #include "game/core/SavedKeys.h"
 #include "game/people/PeopleManager.h"
@@ -140,17 +142,26 @@ int RunSimulation(const SimulationOptions& options) {
     for (const std::string& line : report.invariantBreaks) {
         std::cerr << "pumpwick sim: " << line << '\n';
     }
-    if (!options.reportDirectory.empty() && !report.Write(options.reportDirectory, &error)) {
-        std::cerr << "pumpwick sim: " << error << '\n';
+    // A run whose outputs did not all arrive says which one failed and does not end with 0.
+    const auto failed = [&exitCode](const std::string& what) {
+        std::cerr << "pumpwick sim: " << what << '\n';
         exitCode = exitCode == 0 ? 1 : exitCode;
+    };
+    if (!store.Flush()) {
+        failed("this run's progress was not written in full (the reason is above)");
     }
+    if (!options.reportDirectory.empty() && !report.Write(options.reportDirectory, &error)) {
+        failed(error);
+    }
+    std::ostringstream out;
     if (options.json) {
-        std::cout << report.Summary().dump(2) << '\n';
+        out << report.Summary().dump(2) << '\n';
     } else {
-        std::cout << "simulated " << report.simulatedSeconds / 60.0 << " min in "
-                  << report.wallSeconds << " s; level " << report.level << ", money "
-                  << report.money << '\n';
+        out << "simulated " << report.simulatedSeconds / 60.0 << " min in " << report.wallSeconds
+            << " s; level " << report.level << ", money " << report.money << '\n';
     }
-    store.Flush();
+    if (!engine::WriteToStandardOutput(out.str(), &error)) {
+        failed(error);
+    }
     return exitCode;
 }

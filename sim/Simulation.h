@@ -13,5 +13,6 @@ struct SimulationOptions {
 };
 
 // The headless game at fixed 1/60 s frames, played by the autopilot. Returns the exit
-// status: 0, 1 when the game cannot start, 3 when an invariant broke.
+// status: 0, 1 when the game cannot start or an output (save, report, summary) could not be
+// written, 3 when an invariant broke.
 int RunSimulation(const SimulationOptions& options);

@@ -31,9 +31,14 @@ Assign<int> FieldCodec<int>::Parse(const nlohmann::json& v) {
     if (!v.is_number_integer()) {
         throw DataError("expected an integer, got " + Describe(v));
     }
-    const auto wide = v.get<int64_t>();
-    if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max()) {
-        throw DataError("expected an integer in range, got " + Describe(v));
+    // A number above the signed 64-bit range is kept unsigned and would read as negative.
+    const bool tooLarge =
+        v.is_number_unsigned() &&
+        v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max());
+    const auto wide = tooLarge ? int64_t{0} : v.get<int64_t>();
+    if (tooLarge || wide < std::numeric_limits<int>::min() ||
+        wide > std::numeric_limits<int>::max()) {
+        throw DataError("expected an integer from -2147483648 to 2147483647, got " + Describe(v));
     }
     const int value = static_cast<int>(wide);
     return [value](int& target, ResolveContext&, const std::string&) { target = value; };
@@ -95,7 +100,7 @@ Assign<Color> FieldCodec<Color>::Parse(const nlohmann::json& v) {
     }
     uint8_t bytes[4] = {255, 255, 255, 255};
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number_integer() || v[i].get<int64_t>() < 0 || v[i].get<int64_t>() > 255) {
+        if (!v[i].is_number_integer() || v[i].get<double>() < 0 || v[i].get<double>() > 255) {
             throw DataError("expected colour bytes 0 to 255, got " + Describe(v));
         }
         bytes[i] = static_cast<uint8_t>(v[i].get<int64_t>());

@@ -158,6 +158,10 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+// What a field's value must be besides its type: times between repeats and durations that
+// are 0 or less would repeat every frame or never finish.
+enum class FieldRule { Any, Positive };
+
 // How one field of a class is read from data.
 struct FieldInfo {
     std::string name;
@@ -192,12 +196,17 @@ public:
 
     // Fields may live on a base class of C.
     template <class F, class B>
-    ClassBuilder& field(const char* fieldName, F B::*member) {
+    ClassBuilder& field(const char* fieldName, F B::*member, FieldRule rule = FieldRule::Any) {
         static_assert(std::is_base_of_v<B, C>);
         FieldInfo info;
         info.name = fieldName;
-        info.parse = [member](const nlohmann::json& value) {
+        info.parse = [member, rule](const nlohmann::json& value) {
             Assign<F> assign = FieldCodec<F>::Parse(value);
+            if constexpr (std::is_arithmetic_v<F>) {
+                if (rule == FieldRule::Positive && !(value.get<double>() > 0)) {
+                    throw DataError("expected a number above 0, got " + Describe(value));
+                }
+            }
             return std::function<void(Component&, ResolveContext&, const std::string&)>(
                 [assign, member](Component& component, ResolveContext& context,
                                  const std::string& pointer) {

@@ -1,5 +1,6 @@
 #include "engine/data/SceneLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -44,6 +45,13 @@ struct SceneLibrary::Scene {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// A scene file is read whole and every level of it is walked recursively, so both its size
+// and its nesting are bounded before anything else looks at it. The gym nests 14 deep.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+constexpr int kMaxNesting = 64;
+// One scene or one template copy; the gym is a few hundred objects. Templates that each
+// include the next several times would otherwise multiply without end.
+constexpr int kMaxObjectsPerBuild = 50000;
 
 class ParseErrors {
 public:
@@ -211,17 +219,58 @@ bool ReadFile(const std::string& path, std::string* text) {
     return true;
 }
 
+// The pointer of the first value nested deeper than kMaxNesting, or none. The walk keeps its
+// own stack: the document may be deeper than the program's.
+std::optional<std::string> TooDeep(const json& root) {
+    struct Place {
+        const json* value;
+        std::string pointer;
+        int depth;
+    };
+    std::vector<Place> places = {{&root, "", 0}};
+    while (!places.empty()) {
+        Place place = std::move(places.back());
+        places.pop_back();
+        if (place.depth > kMaxNesting) {
+            return place.pointer;
+        }
+        if (place.value->is_object()) {
+            for (const auto& [key, value] : place.value->items()) {
+                places.push_back({&value, place.pointer + "/" + key, place.depth + 1});
+            }
+        } else if (place.value->is_array()) {
+            for (size_t i = 0; i < place.value->size(); ++i) {
+                places.push_back(
+                    {&(*place.value)[i], place.pointer + "/" + std::to_string(i), place.depth + 1});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 bool ParseJson(const std::string& text, const std::string& file, json* out,
                std::vector<std::string>* errors) {
-    try {
-        *out = json::parse(text);
-        return true;
-    } catch (const json::exception& e) {
+    const auto refuse = [&](const std::string& line) {
         if (errors != nullptr) {
-            errors->push_back(file + ": not valid JSON: " + e.what());
+            errors->push_back(line);
         }
         return false;
+    };
+    if (text.size() > kMaxFileBytes) {
+        return refuse(file + ": larger than " + std::to_string(kMaxFileBytes >> 20) +
+                      " MB; a scene file holds objects and templates, not data in bulk");
     }
+    try {
+        *out = json::parse(text);
+    } catch (const json::exception& e) {
+        return refuse(file + ": not valid JSON: " + e.what());
+    }
+    if (const std::optional<std::string> deep = TooDeep(*out)) {
+        *out = json();
+        return refuse(file + ": " + *deep + ": nested deeper than " + std::to_string(kMaxNesting) +
+                      " levels");
+    }
+    return true;
 }
 
 }  // namespace
@@ -230,27 +279,51 @@ bool ParseJson(const std::string& text, const std::string& file, json* out,
 // references may point forwards. Template copies are built whole in a scope of their own.
 class TreeBuilder : public ResolveContext {
 public:
+    // withinTemplate: the template this tree is a copy of, when it is one.
     TreeBuilder(World& world, const std::map<std::string, std::shared_ptr<const ObjectSpec>>& specs,
                 const std::map<std::string, PrefabRef>& templates, std::vector<std::string>* errors,
-                int depth)
-        : world_(world), specs_(specs), templates_(templates), errors_(errors), depth_(depth) {}
+                const std::string& withinTemplate = "")
+        : world_(world),
+          specs_(specs),
+          templates_(templates),
+          errors_(errors),
+          expansion_(&ownExpansion_) {
+        if (!withinTemplate.empty()) {
+            ownExpansion_.templates.push_back(withinTemplate);
+        }
+    }
 
     SceneObject* Create(const ObjectSpec& spec, Transform* parent) {
         SceneObject* object = nullptr;
         file_ = spec.file;
+        if (++expansion_->objects > kMaxObjectsPerBuild) {
+            if (!expansion_->tooMany) {
+                expansion_->tooMany = true;
+                Fail(spec.pointer, "the tree grows past " + std::to_string(kMaxObjectsPerBuild) +
+                                       " objects; do templates include each other too often?");
+            }
+            return world_.CreateObject(spec.name.value_or("Object"), parent);
+        }
         if (!spec.templateName.empty()) {
             auto found = specs_.find(spec.templateName);
-            if (found == specs_.end() || depth_ >= kMaxTemplateDepth) {
+            std::vector<std::string>& chain = expansion_->templates;
+            const bool circular =
+                std::find(chain.begin(), chain.end(), spec.templateName) != chain.end();
+            if (found == specs_.end() || circular ||
+                static_cast<int>(chain.size()) >= kMaxTemplateDepth) {
                 Fail(spec.pointer + "/template",
-                     found == specs_.end()
-                         ? "no template named \"" + spec.templateName + "\""
-                         : "templates nest too deeply at \"" + spec.templateName + "\"");
+                     found == specs_.end() ? "no template named \"" + spec.templateName + "\""
+                     : circular ? "the template \"" + spec.templateName + "\" includes itself (" +
+                                      Circle(spec.templateName) + ")"
+                                : "templates nest too deeply at \"" + spec.templateName + "\"");
                 object = world_.CreateObject(spec.name.value_or(spec.templateName), parent);
             } else {
-                TreeBuilder inner(world_, specs_, templates_, errors_, depth_ + 1);
+                chain.push_back(spec.templateName);
+                TreeBuilder inner(*this);
                 object = inner.Create(*found->second, parent);
                 inner.ResolveAll();
                 failures_ += inner.failures_;
+                chain.pop_back();
             }
             file_ = spec.file;
             if (spec.name) {
@@ -329,11 +402,37 @@ private:
         const ComponentSpec* spec;
         std::string file;
     };
+    // Shared by a tree and the template copies inside it.
+    struct Expansion {
+        std::vector<std::string> templates;  // being copied now, outermost first
+        int objects = 0;
+        bool tooMany = false;
+    };
+
+    // A copy inside this tree: ids and references of its own, the expansion shared.
+    explicit TreeBuilder(const TreeBuilder& outer)
+        : world_(outer.world_),
+          specs_(outer.specs_),
+          templates_(outer.templates_),
+          errors_(outer.errors_),
+          expansion_(outer.expansion_) {}
+
+    // "a -> b -> a": how the templates being copied lead back to name.
+    std::string Circle(const std::string& name) const {
+        const std::vector<std::string>& chain = expansion_->templates;
+        std::string text;
+        for (auto it = std::find(chain.begin(), chain.end(), name); it != chain.end(); ++it) {
+            text += *it + " -> ";
+        }
+        return text + name;
+    }
+
     World& world_;
     const std::map<std::string, std::shared_ptr<const ObjectSpec>>& specs_;
     const std::map<std::string, PrefabRef>& templates_;
     std::vector<std::string>* errors_;
-    int depth_;
+    Expansion ownExpansion_;
+    Expansion* expansion_;
     std::string file_;
     std::map<std::string, SceneObject*> ids_;
     std::vector<Pending> pending_;
@@ -365,8 +464,8 @@ bool SceneLibrary::AddTemplateText(const std::string& name, const std::string& t
     // The copy's builder looks the library up when called, so templates may name each
     // other in any order.
     templates_[name] =
-        std::make_shared<Prefab>(name, [this, spec](World& world, Transform* parent) {
-            TreeBuilder builder(world, templateSpecs_, templates_, nullptr, 0);
+        std::make_shared<Prefab>(name, [this, spec, name](World& world, Transform* parent) {
+            TreeBuilder builder(world, templateSpecs_, templates_, nullptr, name);
             SceneObject* root = builder.Create(*spec, parent);
             builder.ResolveAll();
             return root;
@@ -470,7 +569,7 @@ bool SceneLibrary::Check(std::vector<std::string>* errors) {
         options.becomeCurrent = false;
         World scratch(options);
         World::ConstructionBatch batch(scratch);
-        TreeBuilder builder(scratch, templateSpecs_, templates_, errors, 0);
+        TreeBuilder builder(scratch, templateSpecs_, templates_, errors, name);
         SceneObject* root = builder.Create(*spec, nullptr);
         builder.ResolveAll();
         failures += builder.failures();
@@ -494,7 +593,7 @@ bool SceneLibrary::Check(std::vector<std::string>* errors) {
 bool SceneLibrary::BuildScene(World& world, const Scene& scene, std::vector<std::string>* errors,
                               bool hidden) {
     World::ConstructionBatch batch(world);
-    TreeBuilder builder(world, templateSpecs_, templates_, errors, 0);
+    TreeBuilder builder(world, templateSpecs_, templates_, errors);
     std::vector<SceneObject*> roots;
     for (const auto& root : scene.roots) {
         roots.push_back(builder.Create(*root, nullptr));

@@ -24,7 +24,8 @@ public:
     // Called by the world at the end of every frame: the frame's writes become durable.
     virtual void EndFrame() {}
     // Makes everything durable now and tidies the file (quit, focus lost, quiet moments).
-    virtual void Flush() {}
+    // False when some writes could not be made durable; the store has said why.
+    virtual bool Flush() { return true; }
 };
 
 }  // namespace engine

@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
+
+#include <unistd.h>
 #include <utility>
 
 #include "engine/Log.h"
@@ -28,6 +31,10 @@ constexpr int kFormatVersion = 1;
 // only keeps the WAL from growing without end in a session that never has a quiet moment:
 // about 16 MB, a minute of play even if every single frame wrote something.
 constexpr int kWalFramesBeforeCheckpoint = 4096;
+
+// A commit that fails costs milliseconds (SQLite reads the file afresh after it), so while
+// the disk stays full the game tries again about once a second of play, not every frame.
+constexpr int kFramesBetweenRetries = 60;
 
 // The type column of a row. These numbers are part of the file format; each is one more
 // than the index of its alternative in the store's value variant.
@@ -53,7 +60,8 @@ struct StatementFinalizer {
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 // What opening found. A damaged file is kept aside and replaced; an unusable one is left
-// alone, because a busy or unreadable file may still be a good save.
+// alone, because a busy or unreadable file may still be a good save, and so is a save of a
+// newer game, which that game can still read.
 enum class Verdict { Sound, Damaged, Unusable };
 
 struct Outcome {
@@ -170,7 +178,12 @@ bool DecodeValue(sqlite3_stmt* row, Value& out) {
         return true;
     }
     if (type == kStoredFloat && storage == SQLITE_FLOAT) {
-        out = static_cast<float>(sqlite3_column_double(row, 2));
+        // Every float this store writes fits a float again; a larger double did not come from it.
+        const double value = sqlite3_column_double(row, 2);
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max()) {
+            return false;
+        }
+        out = static_cast<float>(value);
         return true;
     }
     // SQLite keeps a NaN as NULL.
@@ -217,8 +230,10 @@ Outcome CheckSave(sqlite3* db, int applicationId, int version) {
         return Damaged("is not a Pumpwick save");
     }
     if (version > kFormatVersion) {
-        return Damaged("comes from a newer Pumpwick (save format " + std::to_string(version) +
-                       ", this one reads up to " + std::to_string(kFormatVersion) + ")");
+        return {Verdict::Unusable,
+                "it was made by a newer Pumpwick (save format " + std::to_string(version) +
+                    ", this one reads up to " + std::to_string(kFormatVersion) +
+                    "), so it is left as it is; play it with that newer Pumpwick"};
     }
     if (version < 1) {
         return Damaged("has no save format version");
@@ -253,12 +268,18 @@ std::string CreateSchemaSql() {
            id + ";PRAGMA user_version=" + version + ";COMMIT;";
 }
 
+// The name SQLite is given for the save: a relative name such as ":memory:" or "file:x"
+// would otherwise mean a database that lives only in memory, or a URI.
+std::string PlainFileName(const std::string& path) {
+    return fs::path(path).is_relative() ? "./" + path : path;
+}
+
 // Opens the file at path, checks that it is a sound save and reads every row. An empty
 // database (a new file, or one left by a crash before its first commit) becomes a fresh save.
 Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
     sqlite3* raw = nullptr;
-    int result =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int result = sqlite3_open_v2(PlainFileName(path).c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     db.reset(raw);
     if (result != SQLITE_OK) {
         return FromError(raw, result);
@@ -323,6 +344,28 @@ bool DropRows(sqlite3* db, const std::vector<std::string>& keys) {
 bool Exists(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
+}
+
+// A device, a pipe or a socket is never a save: SQLite would write into it, and keeping it
+// aside as damaged would move it away from where the system expects it.
+bool IsSpecialFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status);
+}
+
+// SQLite keeps its journal beside the save as <name>-wal or <name>-journal; a name that
+// leaves no room for that suffix opens, and then every write fails.
+std::size_t LongestSaveName(const fs::path& folder) {
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t journalSuffix = std::strlen("-journal");
+    return (longest > 0 ? static_cast<std::size_t>(longest) : 255) - journalSuffix;
+}
+
+// Empties a sound save the player asked to start over; its lock is held by now, so a save
+// in use by another game is never touched.
+int ClearRows(sqlite3* db) {
+    return Exec(db, "DELETE FROM prefs");
 }
 
 // Moves the file and its journals to <path>.damaged-<UTC time>; a journal left behind would
@@ -413,7 +456,8 @@ std::string DefaultSavePath() {
     return (fs::path("pumpwick") / "save.sqlite").string();
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* report) {
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* report,
+                                               OpenMode mode) {
     std::string sentence;
     const auto finish = [&](std::unique_ptr<SqliteStore> store) {
         if (!sentence.empty()) {
@@ -430,6 +474,19 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     if (!folder.empty() && !fs::create_directories(folder, error) && error) {
         sentence = "Cannot open the save " + path + ": its folder cannot be made (" +
                    error.message() + ").";
+        return finish(nullptr);
+    }
+
+    if (const std::size_t longest = LongestSaveName(folder);
+        fs::path(path).filename().string().size() > longest) {
+        sentence = "Cannot open the save " + path + ": its name is too long; the file system " +
+                   "leaves room for " + std::to_string(longest) +
+                   " characters beside the save's journal.";
+        return finish(nullptr);
+    }
+    if (IsSpecialFile(path)) {
+        sentence = "Cannot open the save " + path +
+                   ": it is a device, a pipe or a socket, not a file; name a file to save in.";
         return finish(nullptr);
     }
 
@@ -453,6 +510,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         sentence += (sentence.empty() ? "" : " ") + std::string("Cannot open the save ") + path +
                     ": " + outcome.reason + ".";
         return finish(nullptr);
+    }
+    if (mode == OpenMode::Fresh) {
+        rows.clear();
+        outcome.misfits.clear();
+        if (const int result = ClearRows(db.get()); result != SQLITE_OK) {
+            sentence += (sentence.empty() ? "" : " ") + std::string("Cannot open the save ") +
+                        path + ": it cannot be emptied for a fresh game (" +
+                        sqlite3_errmsg(db.get()) + ").";
+            return finish(nullptr);
+        }
     }
     if (!outcome.misfits.empty()) {
         std::string keys;
@@ -541,21 +608,22 @@ void SqliteStore::SetString(const std::string& key, const std::string& value) {
 }
 
 void SqliteStore::EndFrame() {
-    if (dirty_.empty()) {
+    if (dirty_.empty() || (writeFailing_ && --framesUntilRetry_ > 0)) {
         return;
     }
-    if (Commit() && walFrames_ >= checkpointAtFrames_) {
+    if (CommitOrRecover() && walFrames_ >= checkpointAtFrames_) {
         Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
     }
 }
 
-void SqliteStore::Flush() {
-    if (!dirty_.empty() && !Commit()) {
-        return;
+bool SqliteStore::Flush() {
+    if (!dirty_.empty() && !CommitOrRecover()) {
+        return false;
     }
     if (walFrames_ > 0) {
         Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
     }
+    return true;
 }
 
 // A key saved under another type reads as the default; the player hears of it once per key.
@@ -591,8 +659,32 @@ void SqliteStore::Set(const std::string& key, Value value) {
     }
 }
 
+// A commit fails when the disk has no room for the journal to grow. Once everything in
+// the journal is in the file, the journal starts over in the space it already has, so one
+// checkpoint is tried and then the commit again. Whatever still fails stays pending and
+// goes with the next frame's commit, so saving resumes by itself once there is room.
+bool SqliteStore::CommitOrRecover() {
+    if (Commit()) {
+        return true;
+    }
+    if (!recoveryCheckpointTried_) {
+        recoveryCheckpointTried_ = true;
+        if (TryCheckpoint(SQLITE_CHECKPOINT_RESTART) && Commit()) {
+            return true;
+        }
+    }
+    framesUntilRetry_ = kFramesBetweenRetries;
+    if (!writeFailing_) {
+        writeFailing_ = true;
+        LogError("Cannot write the save " + path_ + " (" + failure_ +
+                 "): play goes on, what was saved before is kept, and the game keeps trying "
+                 "to save the rest.");
+    }
+    return false;
+}
+
 // Every key changed since the last commit, in one transaction. On failure the keys stay
-// dirty and go with the next frame's commit.
+// dirty.
 bool SqliteStore::Commit() {
     bool written = Step(begin_) == SQLITE_DONE;
     for (std::size_t i = 0; written && i < dirty_.size(); ++i) {
@@ -601,7 +693,8 @@ bool SqliteStore::Commit() {
     }
     written = written && Step(commit_) == SQLITE_DONE;
     if (!written) {
-        ReportWriteFailure();
+        failure_ = sqlite3_errmsg(db_);
+        // SQLite may have rolled back already; then this ROLLBACK finds nothing to undo.
         Step(rollback_);
         return false;
     }
@@ -609,23 +702,25 @@ bool SqliteStore::Commit() {
         entry->second.dirty = false;
     }
     dirty_.clear();
-    writeFailing_ = false;
+    recoveryCheckpointTried_ = false;
+    if (writeFailing_) {
+        writeFailing_ = false;
+        LogInfo("The save " + path_ + " is written again; no progress was lost.");
+    }
     return true;
 }
 
-void SqliteStore::ReportWriteFailure() {
-    if (writeFailing_) {
-        return;
+bool SqliteStore::TryCheckpoint(int mode) {
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr) != SQLITE_OK) {
+        return false;
     }
-    writeFailing_ = true;
-    LogError("Cannot write the save " + path_ + " (" + sqlite3_errmsg(db_) +
-             "); play goes on and the game tries again next frame.");
+    walFrames_ = 0;
+    checkpointAtFrames_ = kWalFramesBeforeCheckpoint;
+    return true;
 }
 
 void SqliteStore::Checkpoint(int mode) {
-    if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr) == SQLITE_OK) {
-        walFrames_ = 0;
-        checkpointAtFrames_ = kWalFramesBeforeCheckpoint;
+    if (TryCheckpoint(mode)) {
         return;
     }
     // Not retried every frame: each try may stall as long as a checkpoint does.

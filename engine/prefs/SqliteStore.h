@@ -13,6 +13,9 @@ struct sqlite3_stmt;
 
 namespace engine {
 
+// Whether opening keeps what the save holds, or empties it for a fresh game.
+enum class OpenMode { Keep, Fresh };
+
 // Where the save lives unless the player names another file:
 // $XDG_DATA_HOME/pumpwick/save.sqlite, or ~/.local/share/pumpwick/save.sqlite.
 std::string DefaultSavePath();
@@ -26,9 +29,11 @@ public:
     // not a sound Pumpwick save is kept aside as <path>.damaged-<UTC time> and a fresh save
     // begins. Anything worth telling the player is logged as one sentence and also left in
     // *report (empty when all went well). Returns null when no save can be kept at path:
-    // the place cannot be written, or another running game holds the file.
-    static std::unique_ptr<SqliteStore> Open(const std::string& path,
-                                             std::string* report = nullptr);
+    // the place cannot be written, it is a device, another running game holds the file, or
+    // a newer Pumpwick made it (the file is then left untouched). Fresh empties the save,
+    // but only once its lock is held, so a save in use by another game is never emptied.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string* report = nullptr,
+                                             OpenMode mode = OpenMode::Keep);
 
     // Flushes.
     ~SqliteStore() override;
@@ -46,7 +51,7 @@ public:
     void SetString(const std::string& key, const std::string& value) override;
 
     void EndFrame() override;
-    void Flush() override;
+    bool Flush() override;
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -62,8 +67,9 @@ private:
 
     const Value* Find(const std::string& key, std::size_t wantedType) const;
     void Set(const std::string& key, Value value);
+    bool CommitOrRecover();
     bool Commit();
-    void ReportWriteFailure();
+    bool TryCheckpoint(int mode);
     void Checkpoint(int mode);
 
     std::string path_;
@@ -78,7 +84,10 @@ private:
     std::vector<Entries::value_type*> dirty_;
     int walFrames_ = 0;
     int checkpointAtFrames_;
-    bool writeFailing_ = false;
+    std::string failure_;                   // what SQLite said of the last failed commit
+    bool writeFailing_ = false;             // told to the player once, until a commit works
+    bool recoveryCheckpointTried_ = false;  // since the last commit that worked
+    int framesUntilRetry_ = 0;              // while writing fails
 };
 
 }  // namespace engine

@@ -1,13 +1,32 @@
 #include "game/core/PlayerMoney.h"
 
+#include <limits>
+
 #include "engine/data/Registry.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/SavedKeys.h"
 #include "game/core/SinglePlayerMoneyManager.h"
 #include "game/core/StartOrder.h"
 
+namespace {
+
+// The balance stays a saved int, so a long-lived save stops at the top of the range instead
+// of wrapping round to a debt; a debt, likewise, stops at the bottom.
+int SaturatingSum(int balance, long long change) {
+    const long long sum = static_cast<long long>(balance) + change;
+    if (sum > std::numeric_limits<int>::max()) {
+        return std::numeric_limits<int>::max();
+    }
+    if (sum < std::numeric_limits<int>::min()) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(sum);
+}
+
+}  // namespace
+
 void PlayerMoney::AddMoney(int moneyToGain) {
-    currentMoney = currentMoney + moneyToGain;
+    currentMoney = SaturatingSum(currentMoney, moneyToGain);
     if (SinglePlayerMoneyManager* counter = SP_MoneyManager.get()) {
         counter->UpdateMoneyText(currentMoney);
     }
@@ -18,7 +37,7 @@ void PlayerMoney::LoseMoney(int moneyToLose) {
     if (currentMoney <= 0) {
         return;
     }
-    currentMoney = currentMoney - moneyToLose;
+    currentMoney = SaturatingSum(currentMoney, -static_cast<long long>(moneyToLose));
     if (SinglePlayerMoneyManager* counter = SP_MoneyManager.get()) {
         counter->UpdateMoneyText(currentMoney);
     }

@@ -20,6 +20,7 @@ public:
     int currentMoney = 0;   // read freely; changed only through AddMoney and LoseMoney
     engine::Ref<SinglePlayerMoneyManager> SP_MoneyManager;
 
+    // Both stop at the ends of the int range rather than wrap.
     void AddMoney(int moneyToGain);
     // Does nothing at all while the balance is 0 or less; otherwise may go below 0.
     void LoseMoney(int moneyToLose);

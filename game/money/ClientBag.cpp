@@ -62,6 +62,6 @@ void ClientBag::LayBill() {
 PUMPWICK_COMPONENT(ClientBag, [](auto& c) {
     c.field("prefabMoney", &ClientBag::prefabMoney)
         .field("offSet", &ClientBag::offSet)
-        .field("timeBetweenSpawn", &ClientBag::timeBetweenSpawn)
+        .field("timeBetweenSpawn", &ClientBag::timeBetweenSpawn, engine::FieldRule::Positive)
         .field("qtdOfMoneydrop", &ClientBag::qtdOfMoneydrop);
 });

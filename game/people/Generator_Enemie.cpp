@@ -66,7 +66,7 @@ void Generator_Enemie::SpawnOne() {
 PUMPWICK_COMPONENT(Generator_Enemie, [](auto& c) {
     c.field("enemiesNumber", &Generator_Enemie::enemiesNumber)
         .field("generationDistance", &Generator_Enemie::generationDistance)
-        .field("timeToRespawn", &Generator_Enemie::timeToRespawn)
+        .field("timeToRespawn", &Generator_Enemie::timeToRespawn, engine::FieldRule::Positive)
         .field("enemiesToGen", &Generator_Enemie::enemiesToGen)
         .field("distancetospawn", &Generator_Enemie::distancetospawn)
         .field("myGenNumber", &Generator_Enemie::myGenNumber)

@@ -1,5 +1,6 @@
 #include "game/player/PlayerLevel.h"
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -74,7 +75,10 @@ void PlayerLevel::Awake() {
 }
 
 void PlayerLevel::Start() {
-    const float storedXP = prefs().GetFloat(SavedKeys::kXP);
+    // The game only ever saves finite experience; a NaN would never reach the next level and
+    // an infinity would climb one level with every gain, so either counts as none.
+    const float savedXP = prefs().GetFloat(SavedKeys::kXP);
+    const float storedXP = std::isfinite(savedXP) ? savedXP : 0.0f;
     const int storedLevel = prefs().GetInt(SavedKeys::kLevel);
     if (storedXP <= 0.0f && storedLevel <= 1) {
         // A fresh game: bar, badge and model keep their scene state.

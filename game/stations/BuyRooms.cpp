@@ -250,7 +250,7 @@ PUMPWICK_COMPONENT(BuyRooms, [](auto& c) {
         .field("priceSlider", &BuyRooms::priceSlider)
         .field("priceText", &BuyRooms::priceText)
         .field("startTime", &BuyRooms::startTime)
-        .field("timeToThrow", &BuyRooms::timeToThrow)
+        .field("timeToThrow", &BuyRooms::timeToThrow, engine::FieldRule::Positive)
         .field("levelOfPlayerNeeded", &BuyRooms::levelOfPlayerNeeded)
         .field("desactiveUntilLevel", &BuyRooms::desactiveUntilLevel)
         .field("throwedPrefab", &BuyRooms::throwedPrefab)

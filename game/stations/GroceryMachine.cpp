@@ -281,7 +281,7 @@ PUMPWICK_COMPONENT(GroceryMachine, [](auto& c) {
         .field("moneyRecived", &GroceryMachine::moneyRecived)
         .field("price", &GroceryMachine::price)
         .field("startTime", &GroceryMachine::startTime)
-        .field("timeToThrow", &GroceryMachine::timeToThrow)
+        .field("timeToThrow", &GroceryMachine::timeToThrow, engine::FieldRule::Positive)
         .field("OnBuy", &GroceryMachine::OnBuy)
         .field("moneyPrefab", &GroceryMachine::moneyPrefab)
         .field("timerStart", &GroceryMachine::timerStart)

@@ -229,7 +229,7 @@ PUMPWICK_COMPONENT(GymEquipment, [](auto& c) {
         .field("_moneyToGetText", &GymEquipment::_moneyToGetText)
         .field("valueMoneyDroped", &GymEquipment::valueMoneyDroped)
         .field("startTime", &GymEquipment::startTime)
-        .field("timeToThrow", &GymEquipment::timeToThrow)
+        .field("timeToThrow", &GymEquipment::timeToThrow, engine::FieldRule::Positive)
         .field("moneyPrefab", &GymEquipment::moneyPrefab)
         .field("waypointToUse", &GymEquipment::waypointToUse)
         .field("PlayerStepOn", &GymEquipment::PlayerStepOn)

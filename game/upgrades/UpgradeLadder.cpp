@@ -33,9 +33,10 @@ void UpgradeLadder::Replay(const engine::PreferenceStore& prefs) const {
         return;
     }
     const int saved = prefs.GetInt(counterKey);
+    // Past the top nothing changes any more, however large the saved counter.
     for (int level = 0; level < saved; ++level) {
         if (levelCounter > maximum) {
-            continue;
+            break;
         }
         if (Advance()) {
             completionStep();

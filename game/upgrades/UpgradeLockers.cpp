@@ -133,9 +133,10 @@ void UpgradeLockers::ReplayLockers() {
         return;
     }
     const int saved = prefs().GetInt(key);
+    // Past the top nothing changes any more, however large the saved counter.
     for (int level = 0; level < saved; ++level) {
         if (qtdLockers > qtdMaxOfLockers) {
-            continue;
+            break;
         }
         qtdLockers += 1;
         capacityPrice += valueToIncreaseAfterBuy;

@@ -155,9 +155,10 @@ void UpgradeReception::ReplayDesks() {
         return;
     }
     const int saved = prefs().GetInt(key);
+    // Past the top nothing changes any more, however large the saved counter.
     for (int level = 0; level < saved; ++level) {
         if (qtdReceptions > qtdMaxOfReceptions) {
-            continue;
+            break;
         }
         qtdReceptions += 1;
         capacityPrice += valueToIncreaseAfterBuy;
@@ -212,9 +213,10 @@ void UpgradeReception::ReplayQueue() {
         return;
     }
     const int saved = prefs().GetInt(key);
+    // Past the top nothing changes any more, however large the saved counter.
     for (int level = 0; level < saved; ++level) {
         if (qtdCapacityQueue > qtdMaxCapacityQueue) {
-            continue;
+            break;
         }
         if (LengthenQueue()) {
             SelfDestruct();

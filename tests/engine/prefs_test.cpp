@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -328,12 +330,6 @@ TEST_F(SqliteStoreTest, ADamagedFileIsKeptAsideUntouchedAndAFreshSaveBegins) {
                     "INSERT INTO prefs VALUES('Money', 1, 5);");
          },
          "is not a Pumpwick save"},
-        {"a save from a newer game",
-         [](const std::string& path) {
-             MakeSave(path);
-             RunSql(path, "PRAGMA user_version=2");
-         },
-         "comes from a newer Pumpwick (save format 2, this one reads up to 1)"},
         {"a save without the prefs table",
          [](const std::string& path) {
              MakeSave(path);
@@ -411,6 +407,12 @@ TEST_F(SqliteStoreTest, AValueThatDoesNotFitReadsAsItsDefaultAndTheRestSurvives)
          [](const std::string& path) {
              MakeSave(path);
              RunSql(path, "UPDATE prefs SET type=9 WHERE key='XP'");
+         },
+         "XP"},
+        {"a float too large for a float",
+         [](const std::string& path) {
+             MakeSave(path);
+             RunSql(path, "UPDATE prefs SET value=1e300 WHERE key='XP'");
          },
          "XP"},
     };
@@ -498,6 +500,18 @@ TEST_F(SqliteStoreTest, APlaceThatCannotHoldASaveIsReportedAndLeftAlone) {
     EXPECT_EQ(ReadBytes(dir_ / "a file"), "not a folder");
 }
 
+// A name the file system takes, but not with the journal's suffix, would open and then
+// never save; it is refused before any file is made.
+TEST_F(SqliteStoreTest, ANameWithNoRoomForItsJournalIsRefusedBeforeAnyFileIsMade) {
+    const std::string path = dir_ / std::string(250, 'n');
+    std::string report;
+    EXPECT_EQ(SqliteStore::Open(path, &report), nullptr);
+    EXPECT_EQ(report, "Cannot open the save " + path +
+                          ": its name is too long; the file system leaves room for 247 "
+                          "characters beside the save's journal.");
+    EXPECT_TRUE(dir_.Names().empty());
+}
+
 TEST_F(SqliteStoreTest, ASaveInUseByAnotherGameIsNotTakenForDamaged) {
     std::unique_ptr<SqliteStore> first = OpenSave();
     ASSERT_NE(first, nullptr);
@@ -514,6 +528,173 @@ TEST_F(SqliteStoreTest, ASaveInUseByAnotherGameIsNotTakenForDamaged) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(report, "");
     EXPECT_EQ(again->GetInt("Money"), 71);
+}
+
+// A newer game can still read its save, so this one leaves it exactly as it is and stops.
+TEST_F(SqliteStoreTest, ASaveOfANewerGameIsLeftUntouchedAndNotOpened) {
+    MakeSave(Path());
+    RunSql(Path(), "PRAGMA user_version=2; UPDATE prefs SET value=7 WHERE key='Money'", true);
+    const std::string file = ReadBytes(Path());
+    const std::string journal = ReadBytes(Path() + "-wal");
+    ASSERT_NE(journal, "");
+    const std::vector<std::string> names = dir_.Names();
+    for (const OpenMode mode : {OpenMode::Keep, OpenMode::Fresh}) {
+        std::string report;
+        EXPECT_EQ(SqliteStore::Open(Path(), &report, mode), nullptr);
+        EXPECT_EQ(report,
+                  "Cannot open the save " + Path() +
+                      ": it was made by a newer Pumpwick (save format 2, this one reads up to "
+                      "1), so it is left as it is; play it with that newer Pumpwick.");
+    }
+    EXPECT_EQ(dir_.Names(), names);
+    EXPECT_TRUE(ReadBytes(Path()) == file);
+    EXPECT_TRUE(ReadBytes(Path() + "-wal") == journal);
+}
+
+// Starting over empties the save only once its lock is held: a save another game is
+// playing on keeps that game's progress.
+TEST_F(SqliteStoreTest, AFreshStartEmptiesTheSaveButNeverOneInUse) {
+    MakeSave(Path());
+    std::unique_ptr<SqliteStore> first = OpenSave();
+    ASSERT_NE(first, nullptr);
+    first->SetInt("Money", 70);
+    first->EndFrame();
+
+    std::string report;
+    EXPECT_EQ(SqliteStore::Open(Path(), &report, OpenMode::Fresh), nullptr);
+    EXPECT_EQ(report, "Cannot open the save " + Path() + ": another running Pumpwick is using it.");
+    first->SetInt("Money", 71);
+    first.reset();
+    EXPECT_EQ(OpenSave()->GetInt("Money"), 71);
+
+    std::unique_ptr<SqliteStore> fresh = SqliteStore::Open(Path(), &report, OpenMode::Fresh);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(report, "");
+    EXPECT_FALSE(fresh->HasKey("Money"));
+    fresh->SetInt("Level", 2);
+    fresh.reset();
+    std::unique_ptr<SqliteStore> again = OpenSave();
+    EXPECT_FALSE(again->HasKey("Money"));
+    EXPECT_FALSE(again->HasKey("Grocery 0"));
+    EXPECT_EQ(again->GetInt("Level"), 2);
+}
+
+// Devices, pipes and sockets are no place for a save, fresh or not; they stay as they are.
+// (A pipe stands for them all: a test must never risk a real device.)
+TEST_F(SqliteStoreTest, APipeIsRefusedAndLeftInPlace) {
+    const std::string pipe = dir_ / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const OpenMode mode : {OpenMode::Keep, OpenMode::Fresh}) {
+        std::string report;
+        EXPECT_EQ(SqliteStore::Open(pipe, &report, mode), nullptr);
+        EXPECT_EQ(report, "Cannot open the save " + pipe +
+                              ": it is a device, a pipe or a socket, not a file; name a file "
+                              "to save in.");
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"pipe"});
+}
+
+// Names SQLite would read as an in-memory database or a URI are plain files here.
+TEST_F(SqliteStoreTest, NamesTheDatabaseLibraryReadsSpeciallyAreOrdinaryFiles) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_ / "");
+    for (const std::string name : {":memory:", "file:save.sqlite?mode=memory"}) {
+        SCOPED_TRACE(name);
+        SqliteStore::Open(name)->SetInt("Money", 12);
+        std::unique_ptr<SqliteStore> again = SqliteStore::Open(name);
+        EXPECT_EQ(again->GetInt("Money"), 12);
+    }
+    fs::current_path(before);
+    EXPECT_EQ(dir_.Names(), (std::vector<std::string>{":memory:", "file:save.sqlite?mode=memory"}));
+}
+
+// The largest file this process may write, lowered for one test: the save's disk is full
+// once its files reach it. Writes past it fail instead of killing the process.
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &original_);
+        previousHandler_ = signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &original_);
+        signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    void Set(rlim_t bytes) {
+        rlimit lowered = original_;
+        lowered.rlim_cur = bytes;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+    }
+    void Lift() { setrlimit(RLIMIT_FSIZE, &original_); }
+
+private:
+    rlimit original_{};
+    sighandler_t previousHandler_;
+};
+
+// A journal that can grow no further starts over once its frames are in the file, so a
+// nearly full disk costs no progress and nobody needs to hear of it.
+TEST_F(SqliteStoreTest, AJournalThatCannotGrowStartsOverAndSavingGoesOn) {
+    std::unique_ptr<SqliteStore> store = OpenSave();
+    FileSizeLimit limit;
+    for (int frame = 1; frame <= 8; ++frame) {
+        store->SetInt("frame", frame);
+        store->SetString("Long", std::string(2000, 'a'));
+        store->EndFrame();
+    }
+    limit.Set(std::max(fs::file_size(Path()), fs::file_size(Path() + "-wal")));
+    const int frames = 1000;
+    for (int frame = 9; frame <= frames; ++frame) {
+        store->SetInt("frame", frame);
+        store->SetString("Long", std::string(2000, static_cast<char>('a' + frame % 26)));
+        store->EndFrame();
+    }
+    EXPECT_EQ(log_.lines().size(), 0u) << log_.lines()[0].text;
+    store.reset();
+    limit.Lift();
+    store = OpenSave();
+    EXPECT_EQ(store->GetInt("frame"), frames);
+    EXPECT_EQ(store->GetString("Long"), std::string(2000, static_cast<char>('a' + frames % 26)));
+}
+
+// With no room at all, play goes on from memory: the player hears of it once, and the
+// writes wait until there is room again, then reach the file together.
+TEST_F(SqliteStoreTest, AFullDiskIsToldOnceAndSavingResumesWhenRoomReturns) {
+    std::unique_ptr<SqliteStore> store = OpenSave();
+    store->SetInt("Money", 5);
+    store->EndFrame();
+    FileSizeLimit limit;
+    limit.Set(0);
+    for (int frame = 1; frame <= 100; ++frame) {
+        store->SetInt("Money", 5 + frame);
+        store->SetInt("Level", frame % 7);
+        store->EndFrame();
+    }
+    EXPECT_FALSE(store->Flush());
+    ASSERT_EQ(log_.lines().size(), 1u);
+    EXPECT_EQ(log_.lines()[0].level, LogLevel::Error);
+    EXPECT_EQ(log_.lines()[0].text.rfind("Cannot write the save " + Path() + " (", 0), 0u)
+        << log_.lines()[0].text;
+    EXPECT_EQ(store->GetInt("Money"), 105);
+
+    limit.Lift();
+    store->SetInt("XP", 1);
+    for (int frame = 0; frame < 60 && log_.lines().size() == 1; ++frame) {
+        store->EndFrame();
+    }
+    ASSERT_EQ(log_.lines().size(), 2u) << "no commit within a second of room returning";
+    EXPECT_EQ(log_.lines()[1].text,
+              "The save " + Path() + " is written again; no progress was lost.");
+    EXPECT_TRUE(store->Flush());
+    store.reset();
+    store = OpenSave();
+    EXPECT_EQ(store->GetInt("Money"), 105);
+    EXPECT_EQ(store->GetInt("Level"), 100 % 7);
+    EXPECT_EQ(store->GetInt("XP"), 1);
 }
 
 TEST_F(SqliteStoreTest, OpeningMakesTheMissingFolders) {

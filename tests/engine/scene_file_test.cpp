@@ -22,6 +22,7 @@ public:
     engine::Ref<Crate> neighbour;
     engine::PrefabRef contents;
     std::vector<int> steps;
+    float every = 1;  // seconds between two openings
     int opened = 0;
 
     void Open() { ++opened; }
@@ -44,6 +45,7 @@ PUMPWICK_COMPONENT(Crate, [](auto& c) {
         .field("neighbour", &Crate::neighbour)
         .field("contents", &Crate::contents)
         .field("steps", &Crate::steps)
+        .field("every", &Crate::every, engine::FieldRule::Positive)
         .op("Open", &Crate::Open)
         .op("OpenBy", &Crate::OpenBy);
 })
@@ -135,6 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenScene{
             "unknown template", R"({"components": [{"type": "Crate", "contents": "#ghost"}]})",
             "scenes/gym.json: /objects/1/components/0/contents: no template named \"ghost\""},
+        BrokenScene{"integer past its range",
+                    R"({"components": [{"type": "Crate", "price": 18446744073709551615}]})",
+                    "scenes/gym.json: /objects/1/components/0/price: expected an integer from "
+                    "-2147483648 to 2147483647, got 18446744073709551615"},
+        BrokenScene{"integer below its range",
+                    R"({"components": [{"type": "Crate", "steps": [1, -2147483649]}]})",
+                    "scenes/gym.json: /objects/1/components/0/steps/1: expected an integer from "
+                    "-2147483648 to 2147483647, got -2147483649"},
+        BrokenScene{"zero interval", R"({"components": [{"type": "Crate", "every": 0}]})",
+                    "scenes/gym.json: /objects/1/components/0/every: expected a number above 0, "
+                    "got 0"},
+        BrokenScene{"negative interval", R"({"components": [{"type": "Crate", "every": -0.5}]})",
+                    "scenes/gym.json: /objects/1/components/0/every: expected a number above 0, "
+                    "got -0.5"},
         BrokenScene{"duplicate id", R"({"id": "x"})",
                     "scenes/gym.json: /objects/1/id: duplicate id"},
         BrokenScene{"unknown operation",
@@ -148,6 +164,110 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// Objects nested n deep, each the only child of the one above.
+std::string NestedObjects(int depth) {
+    std::string text = R"({"objects": [)";
+    for (int level = 0; level < depth; ++level) {
+        text += R"({"children": [)";
+    }
+    text += "{}";
+    for (int level = 0; level < depth; ++level) {
+        text += "]}";
+    }
+    return text + "]}";
+}
+
+std::string NestedLists(int depth) {
+    return R"({"objects": [{"components": [{"type": "Crate", "steps": )" + std::string(depth, '[') +
+           std::string(depth, ']') + "}]}]}";
+}
+
+// A template whose children are copies of the next template, copies times over.
+std::string Including(const std::string& next, int copies) {
+    std::string children;
+    for (int copy = 0; copy < copies; ++copy) {
+        children += std::string(copy == 0 ? "" : ", ") + R"({"template": "#)" + next + "\"}";
+    }
+    return R"({"name": "Part", "children": [)" + children + "]}";
+}
+
+// Scene files are bounded before they are built: nesting, size and the objects that
+// templates multiply into. Each refusal names the file and the JSON pointer.
+TEST(SceneFiles, DeepLargeOrSelfMultiplyingFilesAreRefusedWithTheirPointer) {
+    std::string deepPointer = "/objects/0";
+    for (int level = 0; level < 31; ++level) {
+        deepPointer += "/children/0";
+    }
+    std::string listPointer;
+    for (int level = 0; level < 60; ++level) {
+        listPointer += "/0";
+    }
+    const struct {
+        const char* what;
+        std::string scene;
+        std::string expected;
+    } cases[] = {
+        {"objects 10000 deep", NestedObjects(10000),
+         "scenes/deep.json: " + deepPointer + "/children: nested deeper than 64 levels"},
+        {"a list 100000 deep in a field", NestedLists(100000),
+         "scenes/deep.json: /objects/0/components/0/steps" + listPointer +
+             ": nested deeper than 64 levels"},
+        {"a file of 17 MB",
+         R"({"objects": [], "name": ")" + std::string(17u << 20, 'x') + "\"}",
+         "scenes/deep.json: larger than 16 MB"},
+};
+for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::SceneLibrary library;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(library.AddSceneText(c.scene, "scenes/deep.json", &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0].substr(0, 400);
+}
+}
+
+TEST(SceneFiles, TemplatesThatIncludeThemselvesOrMultiplyWithoutEndAreRefused) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> templates;  // name, text
+        std::string expected;
+    } cases[] = {
+        {"a template that includes itself three times",
+         {{"part", Including("part", 3)}},
+         "templates/part.json: /children/0/template: the template \"part\" includes itself "
+         "(part -> part)"},
+        {"two templates that include each other",
+         {{"a", Including("b", 1)}, {"b", Including("a", 1)}},
+         "templates/b.json: /children/0/template: the template \"a\" includes itself (a -> b -> "
+         "a)"},
+        {"ten templates that each include the next ten times",
+         {{"t0", Including("t1", 10)},
+          {"t1", Including("t2", 10)},
+          {"t2", Including("t3", 10)},
+          {"t3", Including("t4", 10)},
+          {"t4", Including("t5", 10)},
+          {"t5", Including("t6", 10)},
+          {"t6", Including("t7", 10)},
+          {"t7", Including("t8", 10)},
+          {"t8", Including("t9", 10)},
+          {"t9", R"({"name": "Leaf"})"}},
+         ": the tree grows past 50000 objects; do templates include each other too often?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneLibrary library;
+        std::vector<std::string> errors;
+        for (const auto& [name, text] : c.templates) {
+            ASSERT_TRUE(library.AddTemplateText(name, text, "templates/" + name + ".json", &errors))
+                << errors.front();
+        }
+        EXPECT_FALSE(library.Check(&errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors[0].rfind("templates/", 0), 0u) << errors[0];
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    }
+}
 
 TEST(SceneFiles, TextThatIsNotJsonNamesTheFile) {
     engine::SceneLibrary library;

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ std::string NextOutputBase(const std::string& folder) {
 }  // namespace
 
 GameProcess::GameProcess(const std::vector<std::string>& args, const std::string& workFolder,
-                         const std::vector<std::string>& environment) {
+                         const ChildSetup& setup) {
     std::filesystem::create_directories(workFolder + "/data");
     const std::string base = NextOutputBase(workFolder);
     outPath_ = base + ".out";
@@ -48,7 +48,7 @@ GameProcess::GameProcess(const std::vector<std::string>& args, const std::string
     }
     argvPointers.push_back(nullptr);
 
-    std::vector<std::string> env = environment;
+    std::vector<std::string> env = setup.environment;
     env.push_back("XDG_DATA_HOME=" + std::filesystem::absolute(workFolder + "/data").string());
     const auto replaced = [&env](const std::string& entry) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -70,18 +70,44 @@ GameProcess::GameProcess(const std::vector<std::string>& args, const std::string
     }
     envPointers.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath_.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int failed = posix_spawn(&pid_, argvPointers[0], &actions, nullptr, argvPointers.data(),
-                                   envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
+    // Everything the child needs is made before the fork: between fork and exec only
+    // async-signal-safe calls are allowed.
+    const std::string& outTarget = setup.standardOutput.empty() ? outPath_ : setup.standardOutput;
+    const bool closeOutput = setup.standardOutput == "-";
+    if (closeOutput) {
+        std::ofstream(outPath_).flush();  // out() reads an empty file
+    }
+    pid_ = fork();
+    if (pid_ < 0) {
         throw std::runtime_error(std::string("cannot start ") + PUMPWICK_BINARY);
+    }
+    if (pid_ == 0) {
+        const auto place = [](const char* path, int flags, int fd) {
+            const int opened = ::open(path, flags, 0644);
+            if (opened < 0 || ::dup2(opened, fd) < 0) {
+                _exit(127);
+            }
+            if (opened != fd) {
+                ::close(opened);
+            }
+        };
+        place("/dev/null", O_RDONLY, STDIN_FILENO);
+        place(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDERR_FILENO);
+        if (closeOutput) {
+            ::close(STDOUT_FILENO);
+        } else {
+            place(outTarget.c_str(), O_WRONLY | O_CREAT | O_TRUNC, STDOUT_FILENO);
+        }
+        if (setup.fileSizeLimit >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(setup.fileSizeLimit),
+                               static_cast<rlim_t>(setup.fileSizeLimit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                _exit(127);
+            }
+        }
+        ::execve(argvPointers[0], argvPointers.data(), envPointers.data());
+        _exit(127);
     }
 }
 
@@ -157,8 +183,8 @@ std::string GameProcess::Ending() const {
 }
 
 FinishedRun RunGame(const std::vector<std::string>& args, const std::string& workFolder,
-                    double timeoutSeconds, const std::vector<std::string>& environment) {
-    GameProcess game(args, workFolder, environment);
+                    double timeoutSeconds, const ChildSetup& setup) {
+    GameProcess game(args, workFolder, setup);
     FinishedRun run;
     run.finished = game.Wait(timeoutSeconds);
     run.exitCode = game.exitCode();

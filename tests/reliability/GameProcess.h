@@ -4,15 +4,26 @@
 #include <string>
 #include <vector>
 
+// How a child starts besides its arguments.
+struct ChildSetup {
+    // Entries ("NAME=value") added to the test's own environment, replacing any of the same
+    // name.
+    std::vector<std::string> environment;
+    // Bytes the child may write into any one file, its disk being full beyond that; writes
+    // past it fail rather than kill it. Negative: no limit.
+    long long fileSizeLimit = -1;
+    // Where its standard output goes: empty for a file of the test's own, "-" for a closed
+    // stream, or a path such as /dev/full.
+    std::string standardOutput;
+};
+
 // The built pumpwick program as a child process, its output kept in files, so a test can
 // wait for it to end or kill it at a moment of its own choosing. $XDG_DATA_HOME points into
 // the work folder, so a run that ignores --save never touches the player's own save.
 class GameProcess {
 public:
-    // `environment` entries ("NAME=value") are added to the test's own, replacing any of
-    // the same name.
     GameProcess(const std::vector<std::string>& args, const std::string& workFolder,
-                const std::vector<std::string>& environment = {});
+                const ChildSetup& setup = {});
     // A child still running is killed.
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
@@ -52,7 +63,7 @@ struct FinishedRun {
     std::string ending;
 };
 FinishedRun RunGame(const std::vector<std::string>& args, const std::string& workFolder,
-                    double timeoutSeconds, const std::vector<std::string>& environment = {});
+                    double timeoutSeconds, const ChildSetup& setup = {});
 
 // The lines of a text, without their line breaks; a last line without one counts too.
 std::vector<std::string> Lines(const std::string& text);

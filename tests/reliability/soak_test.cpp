@@ -47,7 +47,8 @@ std::vector<TimelineSample> PlayClean(const std::string& folder, const std::stri
     if (fresh) {
         args.push_back("--fresh");
     }
-    const FinishedRun run = RunGame(args, folder, kTimeoutSeconds, {SanitizerOptions()});
+    const FinishedRun run =
+        RunGame(args, folder, kTimeoutSeconds, {.environment = {SanitizerOptions()}});
     std::vector<TimelineSample> rows;
     EXPECT_TRUE(run.finished) << run.ending;
     EXPECT_EQ(run.exitCode, 0) << run.err;

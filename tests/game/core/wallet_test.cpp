@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "GameFixtures.h"
@@ -84,6 +85,38 @@ TEST_F(Wallet, CreditingZeroStillShowsSavesAndFires) {
     EXPECT_EQ(Label(), "25");
     EXPECT_EQ(Saved(), 25);
     EXPECT_EQ(HookCount(), 1);
+}
+
+struct BoundCase {
+    const char* name;
+    int balance;
+    int added;  // through AddMoney
+    int taken;  // then through LoseMoney
+    int expected;
+};
+
+// Money never wraps round: at the ends of its range it stops, and is shown and saved there.
+TEST_F(Wallet, TheBalanceStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+    constexpr int kTop = std::numeric_limits<int>::max();
+    constexpr int kBottom = std::numeric_limits<int>::min();
+    const BoundCase cases[] = {
+        {"a bill beyond the top", 2147483620, 30, 0, kTop},
+        {"the largest credit at the top", kTop, kTop, 0, kTop},
+        {"the largest credit on a debt", -5, kTop, 0, kTop - 5},
+        {"the smallest credit on a debt", -1, kBottom, 0, kBottom},
+        {"the largest debit on a small balance", 0, 1, kTop, 1 - kTop},
+        {"a negative debit at the top", kTop, 0, -1, kTop},
+        {"the smallest debit", 10, 0, kBottom, kTop},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerMoney& money = StartWith(c.balance);
+        money.AddMoney(c.added);
+        money.LoseMoney(c.taken);
+        EXPECT_EQ(money.currentMoney, c.expected);
+        EXPECT_EQ(Label(), std::to_string(c.expected));
+        EXPECT_EQ(Saved(), c.expected);
+    }
 }
 
 struct StartCase {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,23 @@ TEST_F(Level, AStoredLevelTheGameNeverWritesIsReportedAndChangesNoModel) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Missing case"));
     EXPECT_EQ(run.Shown(), (std::vector<bool>{true, false, false, false, false, false, false}));
     EXPECT_EQ(run.label->text, "等级:9");
+}
+
+// Experience the game never saves counts as none: the level stays, and the next gains
+// raise it as from an empty bar.
+TEST_F(Level, SavedExperienceThatIsNotAFiniteNumberCountsAsNone) {
+    for (const float xp :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(xp);
+        Save(3, xp);
+        GameRun run(store_);
+        EXPECT_EQ(run.level().currentLevel, 3);
+        EXPECT_EQ(run.level().currentXPAmount, 0.0f);
+        run.level().GainXP(60);
+        EXPECT_EQ(run.level().currentLevel, 3);
+        run.level().GainXP(60);
+        EXPECT_EQ(run.level().currentLevel, 4);
+    }
 }
 
 TEST_F(Level, CrossingAHundredRaisesOneLevelAndCarriesTheRest) {
