@@ -40,6 +40,7 @@ enum : uint8_t {
     kMoved,    // the next old object, moved by (dx, dy, dz) millimetres
     kRenamed,  // the next old object, under a new name and moved
     kNew,      // a new object: its name and position
+    kAlike,    // n old objects, each moved as the last moved one (children follow parents)
 };
 
 void WriteSaved(ByteWriter& out, const engine::SavedEntry& entry) {
@@ -184,17 +185,24 @@ void WriteObjects(ByteWriter& out, const std::vector<GameState::Object>& before,
     }
     size_t next = 0;  // the old object the reader expects next
     uint64_t copies = 0;
-    auto flushCopies = [&] {
+    uint64_t alike = 0;
+    glm::i64vec3 lastMove(0);
+    auto flushRuns = [&] {
         if (copies > 0) {
             out.U8(kCopy);
             out.Varint(copies);
             copies = 0;
         }
+        if (alike > 0) {
+            out.U8(kAlike);
+            out.Varint(alike);
+            alike = 0;
+        }
     };
     for (const GameState::Object& object : now) {
         const auto found = oldIndex.find(object.creationOrder);
         if (found == oldIndex.end()) {
-            flushCopies();
+            flushRuns();
             out.U8(kNew);
             WriteName(out, object.name, names);
             WriteDelta(out, glm::i64vec3(0), object.millimetres);
@@ -202,7 +210,7 @@ void WriteObjects(ByteWriter& out, const std::vector<GameState::Object>& before,
         }
         const size_t index = found->second;
         if (index != next) {
-            flushCopies();
+            flushRuns();
             if (index > next) {
                 out.U8(kSkip);
                 out.Varint(index - next);
@@ -213,29 +221,43 @@ void WriteObjects(ByteWriter& out, const std::vector<GameState::Object>& before,
             next = index;
         }
         const GameState::Object& old = before[index];
-        if (old.name == object.name && old.millimetres == object.millimetres) {
-            ++copies;
-        } else {
-            flushCopies();
-            if (old.name == object.name) {
-                out.U8(kMoved);
-            } else {
-                out.U8(kRenamed);
-                WriteName(out, object.name, names);
-            }
+        const glm::i64vec3 move = object.millimetres - old.millimetres;
+        if (old.name != object.name) {
+            flushRuns();
+            out.U8(kRenamed);
+            WriteName(out, object.name, names);
             WriteDelta(out, old.millimetres, object.millimetres);
+            lastMove = move;
+        } else if (move == glm::i64vec3(0)) {
+            if (alike > 0) {
+                flushRuns();
+            }
+            ++copies;
+        } else if (move == lastMove) {
+            if (copies > 0) {
+                flushRuns();
+            }
+            ++alike;
+        } else {
+            flushRuns();
+            out.U8(kMoved);
+            WriteDelta(out, old.millimetres, object.millimetres);
+            lastMove = move;
         }
         ++next;
     }
-    flushCopies();
+    flushRuns();
     out.U8(kObjectsEnd);
 }
 
+// Objects read back are told apart by an identity of the reader's own, kept while they
+// live, so a state read back can be written again.
 void ReadObjects(ByteReader& in, std::vector<GameState::Object>* objects,
-                 std::vector<std::string>* names) {
+                 std::vector<std::string>* names, uint64_t* identities) {
     const std::vector<GameState::Object> before = std::move(*objects);
     objects->clear();
     size_t next = 0;
+    glm::i64vec3 lastMove(0);
     auto old = [&]() -> const GameState::Object* {
         if (next >= before.size()) {
             in.Fail();
@@ -250,12 +272,16 @@ void ReadObjects(ByteReader& in, std::vector<GameState::Object>* objects,
         }
         switch (op) {
             case kCopy:
+            case kAlike: {
+                const glm::i64vec3 move = op == kAlike ? lastMove : glm::i64vec3(0);
                 for (uint64_t n = in.Varint(); n > 0 && in.ok(); --n) {
                     if (const GameState::Object* object = old()) {
-                        objects->push_back(*object);
+                        objects->push_back(
+                            {object->name, object->millimetres + move, object->creationOrder});
                     }
                 }
                 break;
+            }
             case kSkip:
                 next += in.Varint();
                 break;
@@ -265,16 +291,16 @@ void ReadObjects(ByteReader& in, std::vector<GameState::Object>* objects,
             case kMoved:
             case kRenamed: {
                 std::string name = op == kRenamed ? ReadName(in, names) : std::string();
-                const glm::i64vec3 delta = ReadDelta(in);
+                lastMove = ReadDelta(in);
                 if (const GameState::Object* object = old()) {
-                    objects->push_back(
-                        {op == kRenamed ? name : object->name, object->millimetres + delta, 0});
+                    objects->push_back({op == kRenamed ? name : object->name,
+                                        object->millimetres + lastMove, object->creationOrder});
                 }
                 break;
             }
             case kNew: {
                 std::string name = ReadName(in, names);
-                objects->push_back({std::move(name), ReadDelta(in), 0});
+                objects->push_back({std::move(name), ReadDelta(in), ++*identities});
                 break;
             }
             default:
@@ -318,12 +344,13 @@ void ReadQueues(ByteReader& in, std::vector<GameState::Queue>* queues) {
     }
 }
 
-void ReadState(ByteReader& in, GameState* state, std::vector<std::string>* names) {
+void ReadState(ByteReader& in, GameState* state, std::vector<std::string>* names,
+               uint64_t* identities) {
     ReadSavedChanges(in, &state->saved);
     state->money = in.Signed();
     state->level = in.Signed();
     state->experienceThousandths = in.Signed();
-    ReadObjects(in, &state->objects, names);
+    ReadObjects(in, &state->objects, names, identities);
     ReadQueues(in, &state->queues);
 }
 
@@ -501,6 +528,7 @@ bool ReadRecording(const std::string& path, Recording* recording, std::string* e
     GameState state;
     state.saved = header.save;
     std::vector<std::string> names;
+    uint64_t identities = 0;
     glm::i64vec2 pointer(0);
     float dt = 0.0f;
     RecordedFrame pending;
@@ -584,7 +612,7 @@ bool ReadRecording(const std::string& path, Recording* recording, std::string* e
                 }
                 frame.hash = in.U64();
                 frame.stateAt = in.offset();
-                ReadState(in, &state, &names);
+                ReadState(in, &state, &names, &identities);
                 break;
             }
             case kEndTag:
@@ -613,6 +641,32 @@ RecordedStates::RecordedStates(const Recording& recording) : recording_(recordin
 
 const GameState& RecordedStates::At(const RecordedFrame& frame) {
     ByteReader in(recording_.bytes, frame.stateAt);
-    ReadState(in, &state_, &names_);
+    ReadState(in, &state_, &names_, &identities_);
     return state_;
+}
+
+bool WriteRecording(const Recording& recording, const std::string& path, std::string* error) {
+    std::unique_ptr<RecordingWriter> writer =
+        RecordingWriter::Create(path, recording.header, error);
+    if (!writer) {
+        return false;
+    }
+    RecordedStates states(recording);
+    for (const RecordedFrame& frame : recording.frames) {
+        for (const RecordedInput& input : frame.inputs) {
+            writer->Input(input);
+        }
+        writer->Frame(frame.dt, frame.realDt);
+        for (const RecordedAdAnswer& answer : frame.answers) {
+            writer->AdAnswer(answer);
+        }
+        if (frame.hash) {
+            writer->Checkpoint(*frame.hash, states.At(frame));
+        }
+    }
+    if (!writer->Finish()) {
+        *error = "cannot write the recording " + path;
+        return false;
+    }
+    return true;
 }

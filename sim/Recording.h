@@ -77,6 +77,7 @@ private:
     const Recording& recording_;
     GameState state_;
     std::vector<std::string> names_;
+    uint64_t identities_ = 0;
 };
 
 inline constexpr int kCheckpointFrames = 60;
@@ -115,6 +116,10 @@ private:
     uint64_t frames_ = 0;
     bool finished_ = false;
 };
+
+// Writes a recording read before, with whatever was changed in it since (a cut, an input
+// changed on purpose); false with *error when the file cannot be written.
+bool WriteRecording(const Recording& recording, const std::string& path, std::string* error);
 
 // Reads a whole recording; false with a sentence in *error when the file is not one.
 bool ReadRecording(const std::string& path, Recording* recording, std::string* error);
