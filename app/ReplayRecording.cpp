@@ -48,6 +48,7 @@ bool WriteReport(const std::string& directory, const Recording& recording,
     report["checkpoints"] = result.checkpoints;
     report["seconds"] = result.seconds;
     report["identical"] = result.identical;
+    report["last_hash"] = Hex(result.lastHash);
     if (!result.identical) {
         report["frame"] = result.frame;
         report["recorded_hash"] = Hex(result.recordedHash);
@@ -93,7 +94,8 @@ int RunReplay(const ReplayFlags& flags) {
     const ReplayResult result = replayer.Run(flags.until);
     if (result.identical) {
         std::cout << "identical (" << result.frames << " frames, " << result.checkpoints
-                  << " state hashes, " << result.seconds << " s)\n";
+                  << " state hashes, " << result.seconds << " s; last state hash "
+                  << Hex(result.lastHash) << ")\n";
     } else {
         std::cout << "frame " << result.frame << " (" << result.seconds
                   << " s) differs: " << result.difference << " (state hash "

@@ -130,6 +130,7 @@ ReplayResult Replayer::Run(double untilSeconds) {
         const GameState now = ReadGameState(world);
         const GameState& then = recorded.At(frame);
         const uint64_t hash = StateHash(now);
+        result.lastHash = hash;
         if (hash != *frame.hash) {
             result.identical = false;
             result.frame = result.frames;

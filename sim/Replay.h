@@ -12,6 +12,7 @@ struct ReplayResult {
     uint64_t frames = 0;       // frames played
     uint64_t checkpoints = 0;  // checkpoints compared
     double seconds = 0;        // game time played
+    uint64_t lastHash = 0;     // at the last checkpoint compared
     // At the first checkpoint that differs:
     uint64_t frame = 0;
     uint64_t recordedHash = 0;

@@ -127,11 +127,19 @@ TEST(Replay, OneChangedInputIsFoundAtTheNextCheckpoint) {
 }
 
 TEST(Replay, TheAutopilotPlaysTheSameGameAtEveryWindowShape) {
-    const std::string tall = RecordShot("tall", {"--seconds", "1200", "--size", "540x960"});
-    const std::string wide = RecordShot("wide", {"--seconds", "1200", "--size", "1280x720"});
-    const uint64_t tallHash = LastHash(Read(tall));
-    EXPECT_NE(tallHash, 0u);
-    EXPECT_EQ(tallHash, LastHash(Read(wide)));
+    // Tall, wide, and a phone's shape, which lays the interface out taller still.
+    const char* const sizes[] = {"540x960", "1280x720", "412x915"};
+    uint64_t first = 0;
+    for (const char* size : sizes) {
+        SCOPED_TRACE(size);
+        const uint64_t hash =
+            LastHash(Read(RecordShot(size, {"--seconds", "1200", "--size", size})));
+        EXPECT_NE(hash, 0u);
+        if (first == 0) {
+            first = hash;
+        }
+        EXPECT_EQ(hash, first);
+    }
 }
 
 TEST(Replay, ARecordingReplaysIdenticalWhenItsShotIsDrawnAtAnotherSize) {
