@@ -19,8 +19,8 @@ std::unique_ptr<GameRecorder> GameRecorder::Start(engine::World& world, Recordin
 }
 
 GameRecorder::GameRecorder(engine::World& world, std::unique_ptr<RecordingWriter> writer)
-    : world_(world),
-      ads_(world.GetService<engine::AdsService>().local()),
+    : ForwardingAds(world.GetService<engine::AdsService>().local()),
+      world_(world),
       writer_(std::move(writer)) {}
 
 GameRecorder::~GameRecorder() {
@@ -77,9 +77,9 @@ void GameRecorder::OnFrameEnd() {
 
 // The stand-in answers this recorder, which writes the answer down and passes it on.
 void GameRecorder::Pump() {
-    ads_.SetListener(this);
-    ads_.Pump();
-    ads_.SetListener(nullptr);
+    inner().SetListener(this);
+    inner().Pump();
+    inner().SetListener(nullptr);
 }
 
 void GameRecorder::OnRewardResult(const std::string& code) {

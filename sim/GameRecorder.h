@@ -5,6 +5,7 @@
 
 #include "engine/ads/AdService.h"
 #include "engine/scene/WorldObserver.h"
+#include "sim/ForwardingAds.h"
 #include "sim/Recording.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ class World;
 // checkpoint every kCheckpointFrames frames. Start it after the session opened and before
 // the first frame.
 class GameRecorder final : public engine::WorldObserver,
-                           public engine::AdService,
+                           public ForwardingAds,
                            private engine::AdListener {
 public:
     // header.save and header.interfaceSize are read off the world; null with *error when
@@ -35,21 +36,6 @@ public:
     void OnFrameBegin(float dt, double realDt) override;
     void OnFrameEnd() override;
 
-    bool IsRewardReady() const override { return ads_.IsRewardReady(); }
-    bool IsHiddenVideoAllowed() const override { return ads_.IsHiddenVideoAllowed(); }
-    bool IsInterstitialReady() const override { return ads_.IsInterstitialReady(); }
-    bool IsBigNativeReady() const override { return ads_.IsBigNativeReady(); }
-    void ShowRewarded(std::string placement) override { ads_.ShowRewarded(std::move(placement)); }
-    void ShowHiddenVideo() override { ads_.ShowHiddenVideo(); }
-    void ShowInterstitial() override { ads_.ShowInterstitial(); }
-    void ShowBigNative() override { ads_.ShowBigNative(); }
-    void ShowBanner(std::string id) override { ads_.ShowBanner(std::move(id)); }
-    void ShowSplash() override { ads_.ShowSplash(); }
-    void ShowFloatIcon(float x, float y) override { ads_.ShowFloatIcon(x, y); }
-    void HideFloatIcon() override { ads_.HideFloatIcon(); }
-    void SignIn() override { ads_.SignIn(); }
-    void SignOut() override { ads_.SignOut(); }
-    void Exit() override { ads_.Exit(); }
     void Pump() override;
 
 private:
@@ -60,7 +46,6 @@ private:
     void OnSignOut() override;
 
     engine::World& world_;
-    engine::AdService& ads_;  // the stand-in that really answers
     std::unique_ptr<RecordingWriter> writer_;
     uint64_t frames_ = 0;
     bool finished_ = false;

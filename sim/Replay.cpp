@@ -6,33 +6,18 @@
 #include "engine/ads/AdsService.h"
 #include "engine/input/InputService.h"
 #include "engine/ui/UiService.h"
+#include "sim/ForwardingAds.h"
 
 // The advertising stand-in under the recorded policy, whose own answers are dropped: the
 // game hears the recorded ones, in the frames that heard them first.
-class Replayer::Ads final : public engine::AdService {
+class Replayer::Ads final : public ForwardingAds {
 public:
-    explicit Ads(engine::LocalAdService& local) : local_(local) {}
+    explicit Ads(engine::LocalAdService& local) : ForwardingAds(local) {}
 
     void Answer(const std::vector<RecordedAdAnswer>& answers) { answers_ = &answers; }
 
-    bool IsRewardReady() const override { return local_.IsRewardReady(); }
-    bool IsHiddenVideoAllowed() const override { return local_.IsHiddenVideoAllowed(); }
-    bool IsInterstitialReady() const override { return local_.IsInterstitialReady(); }
-    bool IsBigNativeReady() const override { return local_.IsBigNativeReady(); }
-    void ShowRewarded(std::string placement) override { local_.ShowRewarded(std::move(placement)); }
-    void ShowHiddenVideo() override { local_.ShowHiddenVideo(); }
-    void ShowInterstitial() override { local_.ShowInterstitial(); }
-    void ShowBigNative() override { local_.ShowBigNative(); }
-    void ShowBanner(std::string id) override { local_.ShowBanner(std::move(id)); }
-    void ShowSplash() override { local_.ShowSplash(); }
-    void ShowFloatIcon(float x, float y) override { local_.ShowFloatIcon(x, y); }
-    void HideFloatIcon() override { local_.HideFloatIcon(); }
-    void SignIn() override { local_.SignIn(); }
-    void SignOut() override { local_.SignOut(); }
-    void Exit() override { local_.Exit(); }
-
     void Pump() override {
-        local_.Pump();
+        inner().Pump();
         engine::AdListener* game = listener();
         if (answers_ == nullptr || game == nullptr) {
             return;
@@ -54,7 +39,6 @@ public:
     }
 
 private:
-    engine::LocalAdService& local_;
     const std::vector<RecordedAdAnswer>* answers_ = nullptr;
 };
 
