@@ -8,7 +8,7 @@
 
 #include "app/BuildIdentity.h"
 #include "app/ClientCommands.h"
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 #include "engine/Log.h"
 #include "sim/Replay.h"
 
@@ -21,12 +21,12 @@ std::string Hex(uint64_t value) {
 }
 
 bool DrawShot(engine::World& world, const std::string& out, glm::ivec2 size) {
-    client::ClientOptions options;
+    client::FrontEndOptions options;
     options.size = size;
     options.hidden = true;
     options.sound = false;
     options.adCards = false;
-    client::Client client(world);
+    client::FrontEnd client(world);
     std::string error;
     if (!client.Open(options, &error) ||
         !client::WritePng(out, client.RenderOffscreen(size), &error)) {

@@ -1,6 +1,6 @@
 #include "sim/GameRecorder.h"
 
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiService.h"
 
@@ -14,12 +14,12 @@ std::unique_ptr<GameRecorder> GameRecorder::Start(engine::World& world, Recordin
     }
     std::unique_ptr<GameRecorder> recorder(new GameRecorder(world, std::move(writer)));
     world.SetObserver(recorder.get());
-    world.GetService<engine::AdsService>().Use(recorder.get());
+    world.GetService<engine::AdServiceSlot>().Use(recorder.get());
     return recorder;
 }
 
 GameRecorder::GameRecorder(engine::World& world, std::unique_ptr<RecordingWriter> writer)
-    : ForwardingAds(world.GetService<engine::AdsService>().local()),
+    : ForwardingAds(world.GetService<engine::AdServiceSlot>().local()),
       world_(world),
       writer_(std::move(writer)) {}
 
@@ -33,7 +33,7 @@ bool GameRecorder::Finish() {
         if (world_.observer() == this) {
             world_.SetObserver(nullptr);
         }
-        engine::AdsService& ads = world_.GetService<engine::AdsService>();
+        engine::AdServiceSlot& ads = world_.GetService<engine::AdServiceSlot>();
         if (&ads.current() == this) {
             ads.Use(nullptr);
         }

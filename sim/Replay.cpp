@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/input/InputService.h"
 #include "engine/ui/UiService.h"
 #include "sim/ForwardingAds.h"
@@ -46,7 +46,7 @@ Replayer::Replayer(const Recording& recording) : recording_(recording) {}
 
 Replayer::~Replayer() {
     if (session_ && ads_) {
-        session_->world().GetService<engine::AdsService>().Use(nullptr);
+        session_->world().GetService<engine::AdServiceSlot>().Use(nullptr);
     }
 }
 
@@ -67,7 +67,7 @@ bool Replayer::Open(std::string* error) {
         return false;
     }
     engine::World& world = session_->world();
-    engine::AdsService& ads = world.GetService<engine::AdsService>();
+    engine::AdServiceSlot& ads = world.GetService<engine::AdServiceSlot>();
     ads_ = std::make_unique<Ads>(ads.local());
     ads.Use(ads_.get());
     world.GetService<engine::UiService>().SetScreenSize(header.interfaceSize);

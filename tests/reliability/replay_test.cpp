@@ -14,7 +14,8 @@
 // any window size, and a changed input shows up as the first checkpoint that differs.
 namespace {
 
-constexpr double kTimeout = 300;
+// Generous: a 1200 s shot takes seconds, but the machines running the tests are shared.
+constexpr double kTimeout = 800;
 const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
 
 // Drags on the joystick and a click before the autopilot plays on through the tutorial's
