@@ -14,6 +14,7 @@ struct PlayFlags {
     std::string size = "540x960";
     bool fullscreen = false;
     std::string font;
+    std::string record;  // non-empty: the game is recorded there
 };
 
 struct SimFlags {
@@ -31,9 +32,19 @@ struct ShotFlags {
     int seed = 1;
     std::string size = "540x960";
     bool bench = false;
-    std::string input;  // a ShotScript played before the autopilot takes over
+    std::string input;   // a ShotScript played before the autopilot takes over
+    std::string record;  // non-empty: the game is recorded there
+};
+
+struct ReplayFlags {
+    std::string recording;
+    double until = -1;  // game seconds; negative: to the end
+    std::string shot;   // a PNG of the last frame replayed
+    std::string size;   // of the shot; empty: the recorded window's
+    std::string reportDirectory;
 };
 
 int RunPlay(const PlayFlags& flags);
 int RunSim(const SimFlags& flags);
 int RunShot(const ShotFlags& flags);
+int RunReplay(const ReplayFlags& flags);

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "app/ClientCommands.h"
+#include "app/RecordSession.h"
 #include "client/FrontEnd.h"
 #include "engine/prefs/SqliteStore.h"
 
@@ -38,10 +39,21 @@ int PlayInWindow(const SessionOptions& options, const PlayFlags& flags) {
         std::cerr << "pumpwick: " << error << "\n";
         return 1;
     }
+    std::unique_ptr<GameRecorder> recorder;
+    if (!flags.record.empty()) {
+        recorder = RecordSession(session, flags.record, client.windowSize(), &error);
+        if (!recorder) {
+            std::cerr << "pumpwick: " << error << "\n";
+            return 1;
+        }
+    }
     engine::PreferenceStore& store = session.store();
     client.Run([&store] { store.Flush(); });
     if (!store.Flush()) {
         std::cerr << "pumpwick: the end of this game could not be saved (the reason is above)\n";
+        return 1;
+    }
+    if (recorder && !FinishRecording(*recorder, flags.record, session.world().time().time)) {
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "app/ClientCommands.h"
 #include "app/ProcessClock.h"
+#include "app/RecordSession.h"
 #include "app/ShotScript.h"
 #include "client/FrontEnd.h"
 #include "engine/FileOutput.h"
@@ -126,6 +127,14 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
         std::cerr << "pumpwick: " << error << "\n";
         return 1;
     }
+    std::unique_ptr<GameRecorder> recorder;
+    if (!flags.record.empty()) {
+        recorder = RecordSession(session, flags.record, size, &error);
+        if (!recorder) {
+            std::cerr << "pumpwick: " << error << "\n";
+            return 1;
+        }
+    }
     const double firstFrame = DrawFirstFrame(client, size);
 
     engine::World& world = session.world();
@@ -138,6 +147,9 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
     while (world.time().time < flags.seconds - 1e-9) {
         pilot.BeforeFrame();
         client.Advance(kFrame, kFrame);
+    }
+    if (recorder && !FinishRecording(*recorder, flags.record, world.time().time)) {
+        return 1;
     }
     const client::Picture picture = client.RenderOffscreen(size);
     if (!client::WritePng(flags.out, picture, &error)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BuildIdentity.h"
 #include "app/Commands.h"
 #include "app/ShotScript.h"
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     OccupyClosedStandardStreams();
     CLI::App app{"Pumpwick, an arcade-idle gym game. Without a command it opens the window."};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", BuildIdentity(), "the build's version and commit");
 
     PlayFlags play;
     CLI::App* playCommand = app.add_subcommand("play", "the game in a window");
@@ -117,6 +119,9 @@ int main(int argc, char** argv) {
         ->check(kPath)
         ->check(kExistingFile)
         ->type_name("PATH");
+    playCommand->add_option("--record", play.record, "record the game there")
+        ->check(kPath)
+        ->type_name("FILE");
 
     SimFlags sim;
     CLI::App* simCommand = app.add_subcommand("sim", "the headless game played by the autopilot");
@@ -168,6 +173,32 @@ int main(int argc, char** argv) {
             },
             ""))
         ->type_name("STEPS");
+    shotCommand->add_option("--record", shot.record, "record the game there")
+        ->check(kPath)
+        ->type_name("FILE");
+
+    ReplayFlags replay;
+    CLI::App* replayCommand = app.add_subcommand(
+        "replay", "replay a recording headless and say whether it plays out the same");
+    replayCommand->add_option("FILE", replay.recording, "a recording (play/shot --record)")
+        ->required()
+        ->check(kPath)
+        ->check(kExistingFile)
+        ->type_name("FILE");
+    replayCommand
+        ->add_option("--until", replay.until, "stop after this many game seconds (0 to 1000000)")
+        ->check(NumberIn(0, 1000000, false))
+        ->type_name("SECONDS");
+    replayCommand->add_option("--shot", replay.shot, "save the last frame replayed as a PNG")
+        ->check(kPath)
+        ->type_name("OUT.png");
+    replayCommand
+        ->add_option("--size", replay.size, "the shot's size (default: the recorded window's)")
+        ->check(kSize)
+        ->type_name("WxH");
+    replayCommand->add_option("--report", replay.reportDirectory, "write replay.json there")
+        ->check(kPath)
+        ->type_name("DIR");
 
     try {
         app.parse(argc, argv);
@@ -176,6 +207,9 @@ int main(int argc, char** argv) {
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         std::cout << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        std::cout << BuildIdentity() << "\n";
         return 0;
     } catch (const CLI::ExtrasError&) {
         // CLI11 lists the extra arguments last first; they read better as typed.
@@ -196,6 +230,9 @@ int main(int argc, char** argv) {
     }
     if (shotCommand->parsed()) {
         return RunShot(shot);
+    }
+    if (replayCommand->parsed()) {
+        return RunReplay(replay);
     }
     return RunPlay(play);
 }

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "game/stations/ReceptionDesk.h"
 #include "sim/Autopilot.h"
 #include "sim/FullGym.h"
+#include "sim/GameRecorder.h"
 #include "sim/GameSession.h"
 
 namespace {
@@ -27,6 +29,34 @@ SessionOptions FreshSession() {
     options.fresh = true;
     options.seed = 1;
     return options;
+}
+
+// With `record`, the game is recorded as `play --record` would (to a temporary file), so
+// the recorded benchmarks against their plain twins give what recording costs.
+std::unique_ptr<GameRecorder> MaybeRecord(benchmark::State& state, GameSession& session,
+                                          bool record) {
+    if (!record) {
+        return nullptr;
+    }
+    RecordingHeader header;
+    header.build = "bench";
+    header.seed = session.options().seed;
+    header.ads = "watch";
+    header.windowSize = {540, 960};
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "pumpwick-bench.rec").string();
+    std::string error;
+    std::unique_ptr<GameRecorder> recorder =
+        GameRecorder::Start(session.world(), header, path, &error);
+    if (!recorder) {
+        state.SkipWithError(error.c_str());
+    }
+    return recorder;
+}
+
+double BytesPerMinute(GameRecorder& recorder, double seconds) {
+    recorder.Finish();
+    return static_cast<double>(recorder.bytesWritten()) / (seconds / 60.0);
 }
 
 int Stations(const engine::World& world) {
@@ -48,7 +78,7 @@ int People() {
 }
 
 // A gym with every room bought, `people` people and 300 bills; the measure is one frame.
-void MeasureFullGym(benchmark::State& state, int people) {
+void MeasureFullGym(benchmark::State& state, int people, bool record = false) {
     engine::SetLogEcho(false, true);
     GameSession session(FreshSession());
     std::string error;
@@ -59,10 +89,15 @@ void MeasureFullGym(benchmark::State& state, int people) {
         state.SkipWithError(("the full gym does not open: " + error).c_str());
         return;
     }
+    std::unique_ptr<GameRecorder> recorder = MaybeRecord(state, session, record);
     engine::World& world = session.world();
     const int peopleAtStart = People();
     for (auto _ : state) {
         world.Frame(kFrame);
+    }
+    if (recorder) {
+        state.counters["bytes_per_minute"] =
+            BytesPerMinute(*recorder, static_cast<double>(state.iterations()) * kFrame);
     }
     state.counters["people"] = peopleAtStart;
     state.counters["people_at_end"] = People();
@@ -81,9 +116,14 @@ void BM_FrameCrowd200(benchmark::State& state) {
     MeasureFullGym(state, 200);
 }
 
+void BM_FrameFullGymRecorded(benchmark::State& state) {
+    MeasureFullGym(state, 80, true);
+}
+
 // The default scene from a fresh save, played by the autopilot for ten minutes.
-void BM_SimThroughput(benchmark::State& state) {
+void MeasureThroughput(benchmark::State& state, bool record) {
     engine::SetLogEcho(false, true);
+    double bytesPerMinute = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<GameSession>(FreshSession());
@@ -93,6 +133,7 @@ void BM_SimThroughput(benchmark::State& state) {
             return;
         }
         auto autopilot = std::make_unique<Autopilot>(session->world(), true);
+        std::unique_ptr<GameRecorder> recorder = MaybeRecord(state, *session, record);
         state.ResumeTiming();
         engine::World& world = session->world();
         while (world.time().time < kThroughputSeconds) {
@@ -100,18 +141,42 @@ void BM_SimThroughput(benchmark::State& state) {
             world.Frame(kFrame);
         }
         state.PauseTiming();
+        if (recorder) {
+            bytesPerMinute = BytesPerMinute(*recorder, kThroughputSeconds);
+        }
+        recorder.reset();
         autopilot.reset();
         session.reset();
         state.ResumeTiming();
     }
     state.counters["sim_x"] = benchmark::Counter(
         kThroughputSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (record) {
+        state.counters["bytes_per_minute"] = bytesPerMinute;
+    }
+}
+
+void BM_SimThroughput(benchmark::State& state) {
+    MeasureThroughput(state, false);
+}
+
+void BM_SimThroughputRecorded(benchmark::State& state) {
+    MeasureThroughput(state, true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_SimThroughput)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_SimThroughputRecorded)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
 BENCHMARK(BM_FrameFullGym)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFramesMeasured)
+    ->Repetitions(5);
+BENCHMARK(BM_FrameFullGymRecorded)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFramesMeasured)
     ->Repetitions(5);

@@ -140,7 +140,9 @@ void FrontEnd::Run(const std::function<void()>& onFocusLost) {
     engine::LocalAdService& ads = world_.GetService<engine::AdServiceSlot>().local();
     while (HandleEvents() && !ads.exitRequested()) {
         const Clock::time_point now = Clock::now();
-        const double realDt = std::chrono::duration<double>(now - previous).count();
+        // Whole microseconds, so a recording keeps the frame's times exactly in a few bytes.
+        const double realDt =
+            std::chrono::round<std::chrono::microseconds>(now - previous).count() / 1e6;
         previous = now;
         Advance(static_cast<float>(std::min(realDt, 0.1)), realDt);
         DrawToWindow();

@@ -73,7 +73,9 @@ void KeyboardSteering::Update(engine::World& world, glm::vec2 direction) {
         steering_ = false;
         return;
     }
-    last_ = rest_ + glm::normalize(direction) * reach_;
+    // The pull is put on the pointer grid before it is added, so the joystick reads the
+    // same pull wherever the window has put its resting place.
+    last_ = rest_ + engine::UiService::OnPointerGrid(glm::normalize(direction) * reach_);
     ui.Drag(last_);
 }
 
@@ -108,6 +110,7 @@ bool KeyboardSteering::Begin(engine::World& world) {
     if (ui.HitTest(rest_).area != area) {
         return false;
     }
+    rest_ = engine::UiService::OnPointerGrid(rest_);
     ui.PointerDown(rest_);
     last_ = rest_;
     steering_ = true;

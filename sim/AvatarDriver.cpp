@@ -130,7 +130,8 @@ bool AvatarDriver::Tap(engine::Button& button) {
     engine::UiService& ui = world_.GetService<engine::UiService>();
     const engine::Widget* widget = button.GetComponent<engine::Widget>();
     if (widget != nullptr && !widget->onWorldCanvas()) {
-        for (const glm::vec2& point : TapPoints(widget->ScreenRect())) {
+        for (const glm::vec2& spot : TapPoints(widget->ScreenRect())) {
+            const glm::vec2 point = engine::UiService::OnPointerGrid(spot);
             if (ui.HitTest(point).button == &button) {
                 ui.PointerDown(point);
                 return ui.PointerUp(point);
@@ -170,9 +171,11 @@ void AvatarDriver::Push(glm::vec2 direction, float strength) {
     const float radius = joystick != nullptr && joystick->joystickRadius > 0.0f
                              ? joystick->joystickRadius
                              : kDefaultRadius;
-    // Screen right is world +x and screen up is world +z.
+    // Screen right is world +x and screen up is world +z. The pull is put on the pointer
+    // grid before it is added to the touch point (on the grid too), so the joystick reads
+    // exactly this pull wherever the screen's size has put the touch.
     const float reach = strength >= 1.0f ? kFullDeflection : strength;
-    ui.Drag(touchPoint_ + direction * radius * reach);
+    ui.Drag(touchPoint_ + engine::UiService::OnPointerGrid(direction * radius * reach));
 }
 
 // The finger lands where the interface gives the touch to the joystick's area (an open
@@ -187,7 +190,8 @@ bool AvatarDriver::TouchDown() {
     const engine::PixelRect rect = widget->ScreenRect();
     for (float fy : {0.25f, 0.15f, 0.4f, 0.6f}) {
         for (float fx : {0.5f, 0.3f, 0.7f}) {
-            const glm::vec2 point = rect.min + rect.size() * glm::vec2(fx, fy);
+            const glm::vec2 point =
+                engine::UiService::OnPointerGrid(rect.min + rect.size() * glm::vec2(fx, fy));
             if (ui.HitTest(point).area == area) {
                 touchPoint_ = point;
                 ui.PointerDown(point);

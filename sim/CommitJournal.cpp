@@ -58,6 +58,10 @@ bool CommitJournal::HasKey(const std::string& key) const {
     return store_->HasKey(key);
 }
 
+std::vector<engine::SavedEntry> CommitJournal::SavedEntries() const {
+    return store_->SavedEntries();
+}
+
 void CommitJournal::SetInt(const std::string& key, int value) {
     store_->SetInt(key, value);
     char text[16];

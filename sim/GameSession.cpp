@@ -1,5 +1,7 @@
 #include "sim/GameSession.h"
 
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/ads/AdServiceSlot.h"
@@ -49,6 +51,20 @@ bool GameSession::Open(std::string* error) {
             *error = why + "\n";
             return false;
         }
+    }
+    for (const engine::SavedEntry& entry : options_.startingSave) {
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, int>) {
+                    store_->SetInt(entry.key, value);
+                } else if constexpr (std::is_same_v<T, float>) {
+                    store_->SetFloat(entry.key, value);
+                } else {
+                    store_->SetString(entry.key, value);
+                }
+            },
+            entry.value);
     }
     engine::World::Options worldOptions;
     worldOptions.seed = options_.seed;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/ads/LocalAdService.h"
 #include "engine/data/SceneLibrary.h"
@@ -18,6 +19,7 @@ struct SessionOptions {
     uint64_t seed = 1;
     engine::AdPolicy ads = engine::AdPolicy::Watch;
     std::string commitLogPath;  // non-empty: every commit is written down there first
+    std::vector<engine::SavedEntry> startingSave;  // written into a fresh save before loading
 };
 
 class GameSession {

@@ -1,10 +1,14 @@
 #include "engine/input/InputService.h"
 
 #include "engine/scene/World.h"
+#include "engine/scene/WorldObserver.h"
 
 namespace engine {
 
 void InputService::SetKey(Key key, bool down) {
+    if (WorldObserver* observer = world().observer()) {
+        observer->OnKey(key, down);
+    }
     KeyState& state = keys_[static_cast<int>(key)];
     if (down && !state.held) {
         // Presses reported during a frame belong to the next one, which is the first

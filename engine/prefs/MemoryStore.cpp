@@ -1,5 +1,7 @@
 #include "engine/prefs/MemoryStore.h"
 
+#include <algorithm>
+
 namespace engine {
 
 // A key saved under one type and read as another reads as the default, as in the file.
@@ -26,6 +28,17 @@ std::string MemoryStore::GetString(const std::string& key, const std::string& de
 
 bool MemoryStore::HasKey(const std::string& key) const {
     return values_.count(key) != 0;
+}
+
+std::vector<SavedEntry> MemoryStore::SavedEntries() const {
+    std::vector<SavedEntry> entries;
+    entries.reserve(values_.size());
+    for (const auto& [key, value] : values_) {
+        entries.push_back({key, value});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const SavedEntry& a, const SavedEntry& b) { return a.key < b.key; });
+    return entries;
 }
 
 void MemoryStore::SetInt(const std::string& key, int value) {

@@ -17,6 +17,7 @@ public:
     std::string GetString(const std::string& key,
                           const std::string& defaultValue = "") const override;
     bool HasKey(const std::string& key) const override;
+    std::vector<SavedEntry> SavedEntries() const override;
 
     void SetInt(const std::string& key, int value) override;
     void SetFloat(const std::string& key, float value) override;

@@ -1,8 +1,16 @@
 #pragma once
 
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace engine {
+
+// One saved value under its key.
+struct SavedEntry {
+    std::string key;
+    std::variant<int, float, std::string> value;
+};
 
 // The game's saved progress: integers, floats and strings under text keys.
 // Reads always come from memory, so a write is visible at once; a store that keeps
@@ -16,6 +24,8 @@ public:
     virtual std::string GetString(const std::string& key,
                                   const std::string& defaultValue = "") const = 0;
     virtual bool HasKey(const std::string& key) const = 0;
+    // The whole save, in key order (recordings start from it; state hashes cover it).
+    virtual std::vector<SavedEntry> SavedEntries() const = 0;
 
     virtual void SetInt(const std::string& key, int value) = 0;
     virtual void SetFloat(const std::string& key, float value) = 0;

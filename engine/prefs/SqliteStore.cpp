@@ -595,6 +595,17 @@ bool SqliteStore::HasKey(const std::string& key) const {
     return entries_.count(key) != 0;
 }
 
+std::vector<SavedEntry> SqliteStore::SavedEntries() const {
+    std::vector<SavedEntry> entries;
+    entries.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_) {
+        entries.push_back({key, entry.value});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const SavedEntry& a, const SavedEntry& b) { return a.key < b.key; });
+    return entries;
+}
+
 void SqliteStore::SetInt(const std::string& key, int value) {
     Set(key, value);
 }

@@ -35,6 +35,8 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     World& world() const { return world_; }
+    // Rises with every object and component the world creates: unique while it lives.
+    uint64_t creationOrder() const { return order_; }
     // True from Destroy() until the end of the frame removes it.
     bool destroying() const { return destroying_; }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/prefs/MemoryStore.h"
+#include "engine/scene/WorldObserver.h"
 
 namespace engine {
 
@@ -242,6 +243,9 @@ SceneObject* World::Find(const std::string& name) const {
 
 void World::Frame(float dt, double realDt) {
     currentWorld = this;
+    if (observer_ != nullptr) {
+        observer_->OnFrameBegin(dt, realDt);
+    }
     const float rawDt = std::max(dt, 0.0f);
     dt = std::min(rawDt, Time::kMaxFrameTime);
     time_.deltaTime = dt;
@@ -270,6 +274,9 @@ void World::Frame(float dt, double realDt) {
         }
     }
     prefs_->EndFrame();
+    if (observer_ != nullptr) {
+        observer_->OnFrameEnd();
+    }
 }
 
 void World::RunStartSteps() {

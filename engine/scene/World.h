@@ -15,6 +15,7 @@
 namespace engine {
 
 class PreferenceStore;
+class WorldObserver;
 
 // Builds scene number `index` into the world; the scene-file library is one.
 class SceneSource {
@@ -54,6 +55,9 @@ public:
     Random& random() { return random_; }
     PreferenceStore& prefs() { return *prefs_; }
     void SetPrefs(PreferenceStore* prefs);
+    // Not owned; null stops observing.
+    void SetObserver(WorldObserver* observer) { observer_ = observer; }
+    WorldObserver* observer() const { return observer_; }
 
     // Objects made in code. Components added to an active object outside a construction
     // batch wake at once.
@@ -149,6 +153,7 @@ private:
     Random random_;
     std::unique_ptr<PreferenceStore> ownedPrefs_;
     PreferenceStore* prefs_ = nullptr;
+    WorldObserver* observer_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     // The components whose classes have each step, in creation order.
     std::vector<Component*> updaters_;

@@ -1,7 +1,10 @@
 #include "engine/ui/UiService.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/scene/World.h"
+#include "engine/scene/WorldObserver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerArea.h"
@@ -37,12 +40,38 @@ T* Topmost(const std::vector<T*>& controls, glm::vec2 position, const Widget** t
     return top;
 }
 
+constexpr float kPointerGrid = 64.0f;
+
+// Tells the world's observer, if any, of a pointer event, on the grid.
+glm::vec2 Observe(World& world, PointerPhase phase, glm::vec2 position) {
+    position = UiService::OnPointerGrid(position);
+    if (WorldObserver* observer = world.observer()) {
+        observer->OnPointer(phase, position);
+    }
+    return position;
+}
+
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
 }  // namespace
+
+void UiService::SetScreenSize(glm::vec2 size) {
+    if (size == screenSize_) {
+        return;
+    }
+    screenSize_ = size;
+    if (WorldObserver* observer = world().observer()) {
+        observer->OnScreenSize(size);
+    }
+}
+
+glm::vec2 UiService::OnPointerGrid(glm::vec2 position) {
+    return glm::vec2(std::round(position.x * kPointerGrid), std::round(position.y * kPointerGrid)) /
+           kPointerGrid;
+}
 
 UiHit UiService::HitTest(glm::vec2 position) const {
     UiHit hit;
@@ -68,6 +97,7 @@ UiHit UiService::HitTest(glm::vec2 position) const {
 }
 
 bool UiService::PointerDown(glm::vec2 position) {
+    position = Observe(world(), PointerPhase::Down, position);
     if (held_) {
         CancelGesture();
     }
@@ -85,6 +115,7 @@ bool UiService::PointerDown(glm::vec2 position) {
 }
 
 void UiService::Drag(glm::vec2 position) {
+    position = Observe(world(), PointerPhase::Drag, position);
     if (!held_) {
         return;
     }
@@ -99,6 +130,7 @@ void UiService::Drag(glm::vec2 position) {
 }
 
 bool UiService::PointerUp(glm::vec2 position) {
+    position = Observe(world(), PointerPhase::Up, position);
     if (!held_) {
         return false;
     }

@@ -41,9 +41,13 @@ public:
     explicit UiService(World& world) : Service(world) {}
 
     glm::vec2 screenSize() const { return screenSize_; }
-    void SetScreenSize(glm::vec2 size) { screenSize_ = size; }
+    void SetScreenSize(glm::vec2 size);
 
     UiHit HitTest(glm::vec2 position) const;
+
+    // Positions are taken on a grid of 1/64 interface pixel, so a recording holds exactly
+    // what the game saw.
+    static glm::vec2 OnPointerGrid(glm::vec2 position);
 
     // Returns whether a button or pointer area caught the pointer.
     bool PointerDown(glm::vec2 position);

@@ -23,7 +23,9 @@ void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
 void Joystick_Inputs::Start() {
     if (engine::Widget* background = JoystickBG.get()) {
         joystickOriginalPos = background->ScreenPosition();
-        joystickRadius = background->ScreenRect().size().y / radiusJoystick;
+        // The rectangle's height is the widget's own: read off its corners, it would carry
+        // the rounding of wherever the screen's size has put them.
+        joystickRadius = background->size.y / radiusJoystick;
     }
 }
 

@@ -67,4 +67,18 @@ TEST_F(JoystickDrag, ReleasingZeroesTheVectorAndPutsTheVisualsBack) {
     ExpectNear(stick_.ring->ScreenPosition(), kRest);
 }
 
+// The radius is the ring's height over radiusJoystick, exactly, wherever the ring rests:
+// read off the ring's corners it would carry their rounding, and the same drag would
+// move the avatar differently on screens of other sizes.
+TEST(JoystickRadius, IsTheRingsOwnHeightWhereverItRests) {
+    const glm::vec2 restingPlaces[] = {{150.0f, 150.0f}, {150.0f, 224.0909f}, {853.33f, 224.1046f}};
+    for (const glm::vec2 rest : restingPlaces) {
+        SCOPED_TRACE(rest.y);
+        TestWorld world;
+        const testing_support::Joystick stick = testing_support::BuildJoystick(world, 200.0f, rest);
+        world.Step();
+        EXPECT_EQ(stick.inputs->joystickRadius, 100.0f);
+    }
+}
+
 }  // namespace

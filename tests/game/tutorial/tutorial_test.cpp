@@ -318,6 +318,7 @@ public:
         return store_.GetString(key, fallback);
     }
     bool HasKey(const std::string& key) const override { return store_.HasKey(key); }
+    std::vector<engine::SavedEntry> SavedEntries() const override { return store_.SavedEntries(); }
     void SetInt(const std::string& key, int value) override {
         written.insert(key);
         store_.SetInt(key, value);
