@@ -64,17 +64,20 @@ private:
         Add(key, std::to_string(Int(key)), std::to_string(shown));
     }
 
-    // Until the tutorial is done, every start begins with the scene's starting money.
+    // Until the tutorial is done, every start begins with the scene's starting money, and
+    // every part of a price paid so far starts over with it.
+    bool KeepsSavedMoney() const {
+        return Int(SavedKeys::kTutorialDone) == 1 || Has(SavedKeys::kDoneTutorialMoney);
+    }
+
     void Wallet() {
         const PlayerMoney* wallet = world_.FindObjectOfType<PlayerMoney>();
         if (wallet == nullptr) {
             Add("wallet", "present", "missing");
             return;
         }
-        const bool tutorialDone =
-            Int(SavedKeys::kTutorialDone) == 1 || Has(SavedKeys::kDoneTutorialMoney);
         Add(SavedKeys::kMoney,
-            std::to_string(tutorialDone ? Int(SavedKeys::kMoney) : wallet->startingMoney),
+            std::to_string(KeepsSavedMoney() ? Int(SavedKeys::kMoney) : wallet->startingMoney),
             std::to_string(wallet->currentMoney));
     }
 
@@ -161,7 +164,7 @@ private:
     void PaidSoFar(const std::string& identity, bool started, int price, int currentPrice) {
         const std::string key = SavedKeys::PaidSoFarKey(identity);
         if (Has(key) && Int(key) > 0) {
-            Add(key, std::to_string(Int(key)),
+            Add(key, KeepsSavedMoney() ? std::to_string(Int(key)) : "0",
                 started ? std::to_string(price - currentPrice) : "never started");
         }
     }

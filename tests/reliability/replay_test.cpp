@@ -16,7 +16,7 @@ namespace {
 
 // Generous: a 1200 s shot takes seconds, but the machines running the tests are shared.
 constexpr double kTimeout = 800;
-const std::vector<std::string> kHeadless = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+const ChildSetup kHeadless = {{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"}};
 
 // Drags on the joystick and a click before the autopilot plays on through the tutorial's
 // purchases and its first punches.
