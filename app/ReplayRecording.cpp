@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -8,7 +7,7 @@
 
 #include "app/BuildIdentity.h"
 #include "app/ClientCommands.h"
-#include "client/FrontEnd.h"
+#include "engine/FileOutput.h"
 #include "engine/Log.h"
 #include "sim/Replay.h"
 
@@ -18,23 +17,6 @@ std::string Hex(uint64_t value) {
     std::ostringstream text;
     text << std::hex << std::setw(16) << std::setfill('0') << value;
     return text.str();
-}
-
-bool DrawShot(engine::World& world, const std::string& out, glm::ivec2 size) {
-    client::FrontEndOptions options;
-    options.size = size;
-    options.hidden = true;
-    options.sound = false;
-    options.adCards = false;
-    client::FrontEnd client(world);
-    std::string error;
-    if (!client.Open(options, &error) ||
-        !client::WritePng(out, client.RenderOffscreen(size), &error)) {
-        std::cerr << "pumpwick: " << error << "\n";
-        return false;
-    }
-    std::cout << "pumpwick: " << out << " (" << size.x << "x" << size.y << ")\n";
-    return true;
 }
 
 bool WriteReport(const std::string& directory, const Recording& recording,
@@ -58,11 +40,9 @@ bool WriteReport(const std::string& directory, const Recording& recording,
     std::error_code ignored;
     std::filesystem::create_directories(directory, ignored);
     const std::string path = (std::filesystem::path(directory) / "replay.json").string();
-    std::ofstream file(path);
-    file << std::setw(2) << report << "\n";
-    file.close();
-    if (!file) {
-        std::cerr << "pumpwick: cannot write " << path << "\n";
+    std::string error;
+    if (!engine::WriteWholeFile(path, report.dump(2) + "\n", &error)) {
+        std::cerr << "pumpwick: " << error << "\n";
         return false;
     }
     return true;
@@ -109,7 +89,7 @@ int RunReplay(const ReplayFlags& flags) {
     if (!flags.shot.empty()) {
         const glm::ivec2 size =
             flags.size.empty() ? recording.header.windowSize : ParseScreenSize(flags.size);
-        written = DrawShot(replayer.world(), flags.shot, size) && written;
+        written = DrawReplayShot(replayer.world(), flags.shot, size) && written;
     }
     if (!result.identical) {
         return 1;

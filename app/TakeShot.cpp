@@ -167,3 +167,19 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
     }
     return Bench(session, client, firstFrame, flags.out) ? 0 : 1;
 }
+
+bool DrawReplayShot(engine::World& world, const std::string& out, glm::ivec2 size) {
+    client::FrontEndOptions options;
+    options.size = size;
+    options.hidden = true;
+    options.sound = false;
+    options.adCards = false;
+    client::FrontEnd client(world);
+    std::string error;
+    if (!client.Open(options, &error) ||
+        !client::WritePng(out, client.RenderOffscreen(size), &error)) {
+        std::cerr << "pumpwick: " << error << "\n";
+        return false;
+    }
+    return Say(out + " (" + std::to_string(size.x) + "x" + std::to_string(size.y) + ")");
+}
