@@ -262,6 +262,13 @@ glm::vec2 Client::ToInterface(glm::vec2 windowPoint) const {
     return pixels / uiScale_;
 }
 
+glm::vec2 Client::ToWindow(glm::vec2 interfacePoint) const {
+    const glm::vec2 window(window_.size());
+    const glm::vec2 drawable = glm::max(glm::vec2(window_.drawableSize()), glm::vec2(1.0f));
+    const glm::vec2 pixels = interfacePoint * uiScale_;
+    return {pixels.x * window.x / drawable.x, window.y - pixels.y * window.y / drawable.y};
+}
+
 glm::vec2 Client::KeyDirection() const {
     const engine::InputService& input = world_.GetService<engine::InputService>();
     auto held = [&input](engine::Key a, engine::Key b) {

@@ -86,6 +86,8 @@ public:
     glm::ivec2 windowSize() const { return window_.size(); }
     // Interface pixels per drawable pixel in the last frame drawn.
     float uiScale() const { return uiScale_; }
+    // An interface point (y up) in window points (y down), the unit of pointer events.
+    glm::vec2 ToWindow(glm::vec2 interfacePoint) const;
 
 private:
     bool LoadFont(const std::string& requested, std::string* error);

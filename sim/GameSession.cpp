@@ -12,6 +12,9 @@ const char* const GameSession::kSceneFiles[] = {"boot.json", "gym.json"};
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
 
+GameSession::GameSession(SessionOptions options, std::unique_ptr<engine::PreferenceStore> store)
+    : options_(std::move(options)), store_(std::move(store)) {}
+
 GameSession::~GameSession() {
     world_.reset();
     if (store_) {
@@ -19,18 +22,8 @@ GameSession::~GameSession() {
     }
 }
 
-bool GameSession::Open(std::string* error) {
-    const std::string directory = options_.scenesDirectory.empty()
-                                      ? std::string(PUMPWICK_SOURCE_DIR) + "/scenes"
-                                      : options_.scenesDirectory;
-    std::vector<std::string> errors;
-    const std::vector<std::string> files(std::begin(kSceneFiles), std::end(kSceneFiles));
-    if (!library_.LoadDirectory(directory, files, &errors)) {
-        for (const std::string& line : errors) {
-            *error += line + "\n";
-        }
-        return false;
-    }
+// The memory store for a fresh game without a file, otherwise the save file.
+bool GameSession::OpenStore(std::string* error) {
     if (options_.fresh && options_.savePath.empty()) {
         store_ = std::make_unique<engine::MemoryStore>();
     } else {
@@ -47,6 +40,24 @@ bool GameSession::Open(std::string* error) {
             *error = "the save " + path + " cannot be opened\n";
             return false;
         }
+    }
+    return true;
+}
+
+bool GameSession::Open(std::string* error) {
+    const std::string directory = options_.scenesDirectory.empty()
+                                      ? std::string(PUMPWICK_SOURCE_DIR) + "/scenes"
+                                      : options_.scenesDirectory;
+    std::vector<std::string> errors;
+    const std::vector<std::string> files(std::begin(kSceneFiles), std::end(kSceneFiles));
+    if (!library_.LoadDirectory(directory, files, &errors)) {
+        for (const std::string& line : errors) {
+            *error += line + "\n";
+        }
+        return false;
+    }
+    if (!store_ && !OpenStore(error)) {
+        return false;
     }
     if (!options_.commitLogPath.empty()) {
         std::string why;

@@ -1,0 +1,94 @@
+#include "app/web/PageHook.h"
+
+#include <nlohmann/json.hpp>
+
+#include "client/Client.h"
+#include "engine/ads/AdsService.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Widget.h"
+#include "game/core/PlayerBehaviour.h"
+#include "game/core/PlayerMoney.h"
+#include "game/upgrades/EquipamentLevel.h"
+#include "sim/GameSession.h"
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kUpgradeMoney = 100000;
+
+json Rect(const client::Client& client, const engine::Widget& widget) {
+    const engine::PixelRect rect = widget.ScreenRect();
+    // Interface pixels run y up from the bottom; the page's run y down from the top.
+    const glm::vec2 topLeft = client.ToWindow({rect.min.x, rect.max.y});
+    const glm::vec2 bottomRight = client.ToWindow({rect.max.x, rect.min.y});
+    return {{"x", topLeft.x},
+            {"y", topLeft.y},
+            {"w", bottomRight.x - topLeft.x},
+            {"h", bottomRight.y - topLeft.y}};
+}
+
+bool OnScreen(const engine::Button& button) {
+    return button.gameObject().activeInHierarchy() && button.enabled() &&
+           button.GetComponent<engine::Widget>() != nullptr;
+}
+
+}  // namespace
+
+std::string PageHook::State(int frame) const {
+    engine::World& world = session_.world();
+    json state = {{"frame", frame}, {"adShowing", client_.adShowing()}};
+    if (PlayerBehaviour* player = PlayerBehaviour::Instance()) {
+        const glm::vec3 p = player->transform().position();
+        state["avatar"] = {p.x, p.y, p.z};
+        if (const PlayerMoney* wallet = player->PlayerMoney()) {
+            state["money"] = wallet->currentMoney;
+        }
+    }
+    json buttons = json::array();
+    for (const engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
+        if (OnScreen(*button)) {
+            json entry = Rect(client_, *button->GetComponent<engine::Widget>());
+            entry["name"] = button->gameObject().name();
+            buttons.push_back(entry);
+        }
+    }
+    state["buttons"] = buttons;
+    for (const EquipamentLevel* pad : world.FindObjectsOfType<EquipamentLevel>()) {
+        if (pad->gameObject().name() != padName_) {
+            continue;
+        }
+        const engine::Button* button = pad->speedButton.get();
+        state["upgradePad"] = {
+            {"speed", pad->qtdSpeed},
+            {"button", button != nullptr && OnScreen(*button)
+                           ? Rect(client_, *button->GetComponent<engine::Widget>())
+                           : json()}};
+    }
+    return state.dump();
+}
+
+std::string PageHook::Run(int command) {
+    engine::World& world = session_.world();
+    switch (static_cast<Command>(command)) {
+        case Command::SetUpUpgradePad: {
+            PlayerBehaviour* player = PlayerBehaviour::Instance();
+            for (EquipamentLevel* pad : world.FindObjectsOfType<EquipamentLevel>()) {
+                if (player == nullptr || !pad->gameObject().activeInHierarchy() ||
+                    pad->qtdSpeed != 0) {
+                    continue;
+                }
+                padName_ = pad->gameObject().name();
+                player->PlayerMoney()->AddMoney(kUpgradeMoney);
+                player->transform().SetPosition(pad->transform().position() - glm::vec3(3, 0, 0));
+                return json{{"ok", true}, {"pad", padName_}}.dump();
+            }
+            return json{{"ok", false}, {"why", "no equipment with its speed row to buy"}}.dump();
+        }
+        case Command::ShowInterstitial:
+            world.GetService<engine::AdsService>().local().ShowInterstitial();
+            return json{{"ok", true}}.dump();
+    }
+    return json{{"ok", false}, {"why", "unknown command"}}.dump();
+}
