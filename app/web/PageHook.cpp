@@ -17,6 +17,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int kUpgradeMoney = 100000;
+constexpr int kBill = 10;
 
 json Rect(const client::Client& client, const engine::Widget& widget) {
     const engine::PixelRect rect = widget.ScreenRect();
@@ -89,6 +90,12 @@ std::string PageHook::Run(int command) {
         case Command::ShowInterstitial:
             world.GetService<engine::AdsService>().local().ShowInterstitial();
             return json{{"ok", true}}.dump();
+        case Command::AddMoney:
+            if (PlayerBehaviour* player = PlayerBehaviour::Instance()) {
+                player->PlayerMoney()->AddMoney(kBill);
+                return json{{"ok", true}, {"money", player->PlayerMoney()->currentMoney}}.dump();
+            }
+            return json{{"ok", false}, {"why", "no avatar"}}.dump();
     }
     return json{{"ok", false}, {"why", "unknown command"}}.dump();
 }

@@ -24,6 +24,8 @@ public:
         SetUpUpgradePad = 1,
         // A full-screen advertisement, as the game asks for one.
         ShowInterstitial = 2,
+        // A little money into the wallet, as a bill picked up brings: a save write.
+        AddMoney = 3,
     };
     // A JSON answer: {"ok": true} or {"ok": false, "why": ...}.
     std::string Run(int command);
