@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/prefs/SqliteStore.h"
+#include "engine/prefs/WebStorageStore.h"
 
 namespace {
 
@@ -71,6 +73,49 @@ void BM_SaveCommit(benchmark::State& state) {
         latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
 }
 BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Storage that keeps the last text, as localStorage does, without the browser's own cost.
+class HeldText final : public engine::KeyValueStorage {
+public:
+    std::optional<std::string> Read(const std::string&) const override { return std::nullopt; }
+    bool Write(const std::string&, const std::string& text) override {
+        text_.assign(text);
+        return true;
+    }
+
+private:
+    std::string text_;
+};
+
+// The same busy frame on the browser's store: the whole record of a well-advanced game is
+// rebuilt and handed over at the end of the frame.
+void BM_WebSaveCommit(benchmark::State& state) {
+    HeldText storage;
+    std::unique_ptr<engine::WebStorageStore> store = engine::WebStorageStore::Open(storage);
+    for (int index = 0; index < 200; ++index) {
+        store->SetString("Grocery " + std::to_string(index), "popo");
+        store->SetInt("GymMoney " + std::to_string(index), index);
+    }
+    store->Flush();
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ++frame;
+        store->SetInt("Money", frame * 10);
+        store->SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
+        store->SetInt("GymSpeed 3", frame);
+        store->EndFrame();
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.counters["p99_us"] = Percentile99(latencies);
+    state.counters["max_us"] =
+        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
+}
+BENCHMARK(BM_WebSaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
