@@ -26,9 +26,39 @@ double Percentile99(std::vector<double> latencies) {
     return latencies[rank];
 }
 
-// One busy frame on the file store: the wallet, the experience and an upgrade counter
-// change, and the end of the frame makes them durable. The occasional checkpoint of a long
-// session without quiet moments lands in the timings too.
+// The save of a well-advanced game, so commits touch a save of realistic size.
+void FillAdvancedSave(engine::PreferenceStore& store) {
+    for (int index = 0; index < 200; ++index) {
+        store.SetString("Grocery " + std::to_string(index), "popo");
+        store.SetInt("GymMoney " + std::to_string(index), index);
+    }
+    store.Flush();
+}
+
+// Busy frames, one an iteration: the wallet, the experience and an upgrade counter change,
+// and the end of the frame makes them durable. Sets each frame's p99 and max latency.
+void RunBusyFrames(benchmark::State& state, engine::PreferenceStore& store) {
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ++frame;
+        store.SetInt("Money", frame * 10);
+        store.SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
+        store.SetInt("GymSpeed 3", frame);
+        store.EndFrame();
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.counters["p99_us"] = Percentile99(latencies);
+    state.counters["max_us"] =
+        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
+}
+
+// On the file store. The occasional checkpoint of a long session without quiet moments
+// lands in the timings too.
 void BM_SaveCommit(benchmark::State& state) {
     std::string folder =
         (std::filesystem::temp_directory_path() / "pumpwick-bench-save-XXXXXX").string();
@@ -36,7 +66,6 @@ void BM_SaveCommit(benchmark::State& state) {
         state.SkipWithError("cannot make a temporary folder");
         return;
     }
-    std::vector<double> latencies;
     {
         std::unique_ptr<engine::SqliteStore> store =
             engine::SqliteStore::Open(folder + "/save.sqlite");
@@ -44,33 +73,11 @@ void BM_SaveCommit(benchmark::State& state) {
             state.SkipWithError("cannot open the save");
             return;
         }
-        // The save of a well-advanced game, so commits touch a tree of realistic size.
-        for (int index = 0; index < 200; ++index) {
-            store->SetString("Grocery " + std::to_string(index), "popo");
-            store->SetInt("GymMoney " + std::to_string(index), index);
-        }
-        store->Flush();
-
-        latencies.reserve(static_cast<std::size_t>(state.max_iterations));
-        int frame = 0;
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            ++frame;
-            store->SetInt("Money", frame * 10);
-            store->SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
-            store->SetInt("GymSpeed 3", frame);
-            store->EndFrame();
-            latencies.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
+        FillAdvancedSave(*store);
+        RunBusyFrames(state, *store);
     }
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-
-    state.counters["p99_us"] = Percentile99(latencies);
-    state.counters["max_us"] =
-        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
 }
 BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -87,33 +94,12 @@ private:
     std::string text_;
 };
 
-// The same busy frame on the browser's store: the whole record of a well-advanced game is
-// rebuilt and handed over at the end of the frame.
+// On the browser's store: the whole record is rebuilt and handed over every frame.
 void BM_WebSaveCommit(benchmark::State& state) {
     HeldText storage;
     std::unique_ptr<engine::WebStorageStore> store = engine::WebStorageStore::Open(storage);
-    for (int index = 0; index < 200; ++index) {
-        store->SetString("Grocery " + std::to_string(index), "popo");
-        store->SetInt("GymMoney " + std::to_string(index), index);
-    }
-    store->Flush();
-    std::vector<double> latencies;
-    latencies.reserve(static_cast<std::size_t>(state.max_iterations));
-    int frame = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        ++frame;
-        store->SetInt("Money", frame * 10);
-        store->SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
-        store->SetInt("GymSpeed 3", frame);
-        store->EndFrame();
-        latencies.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    state.counters["p99_us"] = Percentile99(latencies);
-    state.counters["max_us"] =
-        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
+    FillAdvancedSave(*store);
+    RunBusyFrames(state, *store);
 }
 BENCHMARK(BM_WebSaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

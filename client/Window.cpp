@@ -64,7 +64,9 @@ bool Window::Open(const Options& options, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // Frames are drawn offscreen and copied in, so the window's own buffer needs no depth;
     // the desktop keeps one for drivers that offer no context without.
-#if !defined(__EMSCRIPTEN__)
+#if defined(__EMSCRIPTEN__)
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 #endif
 

@@ -9,14 +9,9 @@ import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-import { launchChromium, median, openGame, PHONE, play, serve, state } from "./browser.mjs";
+import { launchChromium, median, openGame, option, PHONE, play, serve, state } from "./browser.mjs";
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 ? args[at + 1] : fallback;
-};
 const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
 const OUT = path.resolve(option("--out", path.join(ROOT, "build/bench/web.json")));
 const RUNS = 5;

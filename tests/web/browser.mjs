@@ -9,6 +9,13 @@ import zlib from "node:zlib";
 
 import { chromium } from "playwright-core";
 
+// The value after a command-line flag, or the fallback.
+export function option(name, fallback) {
+  const args = process.argv.slice(2);
+  const at = args.indexOf(name);
+  return at >= 0 ? args[at + 1] : fallback;
+}
+
 export const PHONE = {
   viewport: { width: 412, height: 915 },
   deviceScaleFactor: 2.625,

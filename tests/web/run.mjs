@@ -9,6 +9,7 @@ import { fileURLToPath } from "node:url";
 
 import {
   decodePng,
+  option,
   Finger,
   frames,
   HOOK,
@@ -23,11 +24,6 @@ import {
 } from "./browser.mjs";
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 ? args[at + 1] : fallback;
-};
 const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
 const ONLY = option("--only", "");
 const SHOTS = option("--shots", "");
