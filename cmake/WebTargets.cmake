@@ -27,6 +27,11 @@ if(TARGET pumpwick_client)
   file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/page-data/fonts")
   add_custom_target(page_font DEPENDS "${FONT_SUBSET}")
 
+  # SDL's Web Audio back end resumes its audio at the first touch or key through these; a
+  # file, because their names start with a dollar that no shell or ninja lets through.
+  set(PAGE_LIBRARY_FUNCTIONS "${CMAKE_BINARY_DIR}/page-data/library-functions.json")
+  file(WRITE "${PAGE_LIBRARY_FUNCTIONS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
   file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
   file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS scenes/*.json)
   add_executable(pumpwick_page ${PAGE_SOURCES})
@@ -39,7 +44,7 @@ if(TARGET pumpwick_client)
   target_link_options(pumpwick_page PRIVATE
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PAGE_LIBRARY_FUNCTIONS}"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/scenes@/scenes"
     "SHELL:--preload-file ${FONT_SUBSET}@/fonts/pumpwick.ttf")
   # Cheap enough to run on every build, so an edit of the page needs no relink.

@@ -14,7 +14,7 @@ EM_JS(char*, ReadItem, (const char* item), {
         text = window.localStorage.getItem(UTF8ToString(item));
     } catch (e) {
     }
-    if (text == = null) {
+    if (text == null) {
         return 0;
     }
     var size = lengthBytesUTF8(text) + 1;

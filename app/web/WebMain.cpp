@@ -37,14 +37,15 @@ struct Page {
 
 Page* gPage = nullptr;
 
-// A number from Module.pumpwickOptions (true and false count as 1 and 0).
+// A number from Module.pumpwickOptions (true and false count as 1 and 0). EM_JS bodies go
+// through the C preprocessor, which splits "===", so they compare with "==".
 EM_JS(int, PageOption, (const char* name, int fallback), {
     var options = Module["pumpwickOptions"] || {};
     var value = options[UTF8ToString(name)];
-    if (typeof value == = "boolean") {
+    if (typeof value == "boolean") {
         return value ? 1 : 0;
     }
-    return typeof value == = "number" ? value : fallback;
+    return typeof value == "number" ? value : fallback;
 });
 
 // The canvas's size in CSS pixels, which SDL takes as the window's.
