@@ -4,6 +4,7 @@
 
 #include "client/Client.h"
 #include "engine/ads/AdsService.h"
+#include "engine/audio/AudioSettings.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
@@ -39,7 +40,10 @@ bool OnScreen(const engine::Button& button) {
 
 std::string PageHook::State(int frame) const {
     engine::World& world = session_.world();
-    json state = {{"frame", frame}, {"adShowing", client_.adShowing()}};
+    json state = {{"frame", frame},
+                  {"seconds", world.time().time},
+                  {"adShowing", client_.adShowing()},
+                  {"volume", world.GetService<engine::AudioService>().masterVolume()}};
     if (PlayerBehaviour* player = PlayerBehaviour::Instance()) {
         const glm::vec3 p = player->transform().position();
         state["avatar"] = {p.x, p.y, p.z};
@@ -56,12 +60,11 @@ std::string PageHook::State(int frame) const {
         }
     }
     state["buttons"] = buttons;
-    for (const EquipamentLevel* pad : world.FindObjectsOfType<EquipamentLevel>()) {
-        if (pad->gameObject().name() != padName_) {
-            continue;
-        }
+    if (const EquipamentLevel* pad = pad_.get()) {
         const engine::Button* button = pad->speedButton.get();
+        const glm::vec3 at = pad->transform().position();
         state["upgradePad"] = {
+            {"at", {at.x, at.y, at.z}},
             {"speed", pad->qtdSpeed},
             {"button", button != nullptr && OnScreen(*button)
                            ? Rect(client_, *button->GetComponent<engine::Widget>())
@@ -80,10 +83,10 @@ std::string PageHook::Run(int command) {
                     pad->qtdSpeed != 0) {
                     continue;
                 }
-                padName_ = pad->gameObject().name();
+                pad_.reset(pad);
                 player->PlayerMoney()->AddMoney(kUpgradeMoney);
                 player->transform().SetPosition(pad->transform().position() - glm::vec3(3, 0, 0));
-                return json{{"ok", true}, {"pad", padName_}}.dump();
+                return json{{"ok", true}}.dump();
             }
             return json{{"ok", false}, {"why", "no equipment with its speed row to buy"}}.dump();
         }

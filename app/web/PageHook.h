@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/scene/Ref.h"
+
+class EquipamentLevel;
 class GameSession;
 namespace client {
 class Client;
@@ -14,8 +17,9 @@ class PageHook {
 public:
     PageHook(GameSession& session, client::Client& client) : session_(session), client_(client) {}
 
-    // {"frame", "avatar": [x, y, z], "money", "adShowing", "buttons": [{name, x, y, w, h}],
-    //  "upgradePad": {"speed", "button"} once one was set up}.
+    // {"frame", "seconds" (game time), "avatar": [x, y, z], "money", "volume", "adShowing",
+    //  "buttons": [{name, x, y, w, h}],
+    //  "upgradePad": {"at": [x, y, z], "speed", "button"} once one was set up}.
     std::string State(int frame) const;
 
     enum class Command {
@@ -33,5 +37,5 @@ public:
 private:
     GameSession& session_;
     client::Client& client_;
-    std::string padName_;
+    engine::Ref<EquipamentLevel> pad_;
 };

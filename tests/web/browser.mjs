@@ -33,10 +33,22 @@ const TYPES = {
 };
 
 // Serves dir on 127.0.0.1 (a port of its own); counts what each response would weigh
-// gzipped, since that is what a real server would send.
+// gzipped, since that is what a real server would send. A POST to /written?load=ID keeps
+// its body as the last text that load of the page reported.
 export async function serve(dir) {
   const gzipped = new Map();
+  const written = new Map();
   const server = http.createServer((request, response) => {
+    if (request.method === "POST") {
+      const load = new URL(request.url, "http://x").searchParams.get("load");
+      const parts = [];
+      request.on("data", (part) => parts.push(part));
+      request.on("end", () => {
+        written.set(load, Buffer.concat(parts).toString("utf8"));
+        response.writeHead(204).end();
+      });
+      return;
+    }
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname);
     const file = path.join(dir, name.endsWith("/") ? name + "index.html" : name);
     if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -60,6 +72,7 @@ export async function serve(dir) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     gzipped,
+    written,
     async close() {
       for (const socket of sockets) socket.destroy();
       await new Promise((resolve) => server.close(resolve));
@@ -94,8 +107,9 @@ export async function launchChromium() {
 
 // A page of the game with its console watched: every error it logs, every exception it
 // throws, every request that fails is kept in page.problems.
-export async function openGame(context, url, { waitForFrame = true } = {}) {
+export async function openGame(context, url, { waitForFrame = true, beforeLoad } = {}) {
   const page = await context.newPage();
+  if (beforeLoad) await beforeLoad(page);
   page.problems = [];
   page.on("console", (message) => {
     if (message.type() === "error") page.problems.push(`console error: ${message.text()}`);
@@ -132,9 +146,15 @@ export async function frames(page, count) {
   });
 }
 
-// Waits for about that many seconds of play (the game's frames, not the clock: a slow
-// renderer then plays the same game, only slower).
-export const play = (page, seconds) => frames(page, Math.round(seconds * 60));
+// Waits until that many seconds of game time have passed: a slow renderer draws fewer,
+// longer frames in the same time.
+export async function play(page, seconds) {
+  const start = (await state(page)).seconds;
+  await page.waitForFunction((until) => window.pumpwick.state().seconds >= until, start + seconds, {
+    timeout: 60000,
+    polling: "raf",
+  });
+}
 
 // One finger on the touch screen, in CSS pixels, as the browser's own touch events.
 export class Finger {

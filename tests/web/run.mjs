@@ -96,8 +96,17 @@ const tests = [
       await play(page, 0.2);
       const finger = await Finger.on(page, 1);
       await finger.down(STEER.x, STEER.y);
-      await finger.move(STEER.x + 60, STEER.y);
-      await play(page, 0.75);
+      // The joystick's full reach, held until the avatar stands on the pad: a slow renderer's
+      // long frames would carry it past in a fixed time.
+      await finger.move(STEER.x + 120, STEER.y);
+      await page.waitForFunction(
+        () => {
+          const s = window.pumpwick.state();
+          return s.avatar[0] >= s.upgradePad.at[0] - 0.3;
+        },
+        null,
+        { timeout: 20000, polling: "raf" },
+      );
       await finger.up();
       await page.waitForFunction(() => window.pumpwick.state().upgradePad?.button, null, {
         timeout: 60000,
@@ -124,53 +133,49 @@ const tests = [
     },
   },
   {
-    name: "progress made in the page is there after a reload",
+    name: "progress made in the page is there after a reload: the sound switch stays off",
     async run({ context, server }) {
       const page = await openGame(context, server.url);
       await play(page, 0.5);
-      for (let i = 0; i < 30; i++) await run(page, HOOK.addMoney);
-      await frames(page, 2);
       const before = await state(page);
-      const saved = await savedRecord(page);
-      expect(saved?.prefs, "no save in localStorage");
+      const sound = before.buttons.find((button) => button.name === "Sound button");
+      expect(sound, `no sound switch on screen: ${JSON.stringify(before.buttons)}`);
+      expect(before.volume === 1, `the sound starts at volume ${before.volume}`);
+      const finger = await Finger.on(page, 1);
+      await finger.down(sound.x + sound.w / 2, sound.y + sound.h / 2);
+      await frames(page, 1);
+      await finger.up();
+      await frames(page, 2);
+      expect((await state(page)).volume === 0, "the switch did not turn the sound off");
+      expect((await savedRecord(page)).prefs.voice?.[1] === 0, "the switch was not saved");
       await page.reload();
       await waitForFirstFrame(page);
-      const after = await state(page);
-      expect(after.money === before.money, `money ${after.money} after the reload, ${before.money} before`);
-      const kept = await savedRecord(page);
-      for (const [key, entry] of Object.entries(saved.prefs)) {
-        expect(key in kept.prefs, `"${key}" is gone after the reload`);
-        if (entry[0] === "int" && key === "Money") {
-          expect(kept.prefs[key][1] === entry[1], `"${key}" changed from ${entry[1]} to ${kept.prefs[key][1]}`);
-        }
-      }
+      await frames(page, 2);
+      expect((await state(page)).volume === 0, "the sound is back on after the reload");
       return page;
     },
   },
   {
     name: "a reload at a random moment mid-play leaves the save the last frame wrote, ten times",
     async run({ context, server }) {
-      // Every write of the save, from every load of the page, as it happens.
-      const written = new Map();
-      await context.exposeBinding("pumpwickSaveWatcher", (_source, load, text) => {
-        written.set(load, text);
-      });
-      await context.addInitScript(() => {
-        window.pumpwickLoad = Math.random().toString(36).slice(2);
-        window.pumpwickSavedAtLoad = localStorage.getItem("pumpwick.save");
-        const watch = window.pumpwickSaveWatcher;
-        window.pumpwickSaveWatcher = (text) => watch(window.pumpwickLoad, text);
-      });
-      const page = await openGame(context, server.url);
+      // Every write of the save, from every load of the page, told to the test's server
+      // in the same task as the write: a reload cannot come between the two.
+      const watch = (page) =>
+        page.addInitScript(() => {
+          window.pumpwickLoad = Math.random().toString(36).slice(2);
+          window.pumpwickSavedAtLoad = localStorage.getItem("pumpwick.save");
+          window.pumpwickSaveWatcher = (text) => {
+            const request = new XMLHttpRequest();
+            request.open("POST", "/written?load=" + window.pumpwickLoad, false);
+            request.send(text);
+          };
+        });
+      const page = await openGame(context, server.url, { beforeLoad: watch });
       const finger = await Finger.on(page, 1);
       for (let attempt = 0; attempt < 10; attempt++) {
-        // Money every frame and a walk: a write in nearly every frame.
+        // Money in every frame, made just before the game's own steps, and a walk.
         await page.evaluate(() => {
-          const earn = () => {
-            window.pumpwick.run(3);
-            requestAnimationFrame(earn);
-          };
-          requestAnimationFrame(earn);
+          window.Module.preMainLoop = () => window.pumpwick.run(3);
         });
         await finger.down(STEER.x, STEER.y);
         await finger.move(STEER.x + (attempt % 2 ? 50 : -50), STEER.y - 30);
@@ -179,11 +184,13 @@ const tests = [
         await page.reload({ waitUntil: "commit" });
         await waitForFirstFrame(page);
         const atLoad = await page.evaluate(() => window.pumpwickSavedAtLoad);
-        expect(written.has(load), `attempt ${attempt + 1}: the page wrote no save before the reload`);
+        const last = server.written.get(load);
+        expect(last, `attempt ${attempt + 1}: the page wrote no save before the reload`);
+        const money = (text) => JSON.parse(text).prefs.Money?.[1];
         expect(
-          atLoad === written.get(load),
-          `attempt ${attempt + 1}: the save after the reload is not the last one written ` +
-            `(${atLoad?.length} and ${written.get(load)?.length} characters)`,
+          atLoad === last,
+          `attempt ${attempt + 1}: the save after the reload holds ${money(atLoad)} money, ` +
+            `the last one written ${money(last)}`,
         );
         await finger.up();
       }
