@@ -1,0 +1,7 @@
+# Flags of the browser toolchain (emscripten: clang 14 with libc++ 13). Its libc++ keeps
+# coroutines under std::experimental, which clang 14 calls deprecated. Exceptions are
+# wasm's own: emscripten's default ignores them and ends the program at the first throw,
+# and the engine catches a data error as an exception.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine)
+add_compile_definitions(PUMPWICK_EXPERIMENTAL_COROUTINES)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
