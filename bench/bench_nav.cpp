@@ -19,8 +19,9 @@ std::vector<engine::NavBox> GymFloor(engine::Random& random) {
     std::vector<engine::NavBox> boxes;
     boxes.push_back({{-kHalfFloor, -0.5f, -kHalfFloor}, {kHalfFloor, 0.0f, kHalfFloor}, true});
     for (int i = 0; i < kObstacles; ++i) {
-        const glm::vec3 at(random.Range(-40.0f, 40.0f), 0.0f, random.Range(-40.0f, 40.0f));
-        const glm::vec3 half(random.Range(0.5f, 2.0f), 1.0f, random.Range(0.5f, 2.0f));
+        // Braces draw left to right; a constructor's parentheses would not promise it.
+        const glm::vec3 at{random.Range(-40.0f, 40.0f), 0.0f, random.Range(-40.0f, 40.0f)};
+        const glm::vec3 half{random.Range(0.5f, 2.0f), 1.0f, random.Range(0.5f, 2.0f)};
         boxes.push_back({at - glm::vec3(half.x, 0.0f, half.z), at + half, false});
     }
     return boxes;

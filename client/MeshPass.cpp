@@ -15,21 +15,29 @@ layout(location = 2) in vec4 aModel1;
 layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
+layout(location = 6) in vec3 aStripes;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec4 vColor;
+out float vStripe;
+out float vStriped;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vColor = aColor;
+    vStripe = (aPosition.z + 0.5) * aStripes.y + aStripes.z;
+    vStriped = aStripes.x;
     gl_Position = uViewProjection * world;
 }
 )";
 
 // Flat shading from the face's own slope, so shapes need no normals and read as facets.
+// Striped shapes lighten every other texture unit along their length.
 const char* kSolidFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
+in float vStripe;
+in float vStriped;
 uniform vec3 uEye;
 uniform vec3 uSun;
 out vec4 fragColor;
@@ -41,6 +49,7 @@ void main() {
     float sun = max(dot(n, uSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vec3 lit = vColor.rgb * (0.36 + 0.24 * sky + 0.5 * sun);
+    lit = mix(lit, vec3(1.0), 0.14 * vStriped * step(0.5, fract(vStripe)));
     fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
 }
 )";
@@ -81,10 +90,21 @@ void main() {
 
 // Toward the sun: high, from the south-west, so faces towards the camera are lit.
 const glm::vec3 kSun = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.4f));
+constexpr char kStripes[] = "stripes";
 constexpr float kShadowLift = 0.015f;
 // How far below and beside a caster its shadow can fall (it fades out by 5 units up).
 constexpr float kShadowReach = 6.0f;
 constexpr float kFloorArea = 4.0f;  // square units; smaller flat things are pads and bills
+
+// Whether the renderer is striped, its stripes along its length and where they start.
+// Bands across the length look the same wherever they start across it, so only the offset
+// along counts; they repeat every texture unit, so only its fraction is sent, and a long
+// session's offset stays exact on the GPU.
+void SetStripes(const engine::MeshRenderer& renderer, float* stripes) {
+    stripes[0] = renderer.texture == kStripes ? 1.0f : 0.0f;
+    stripes[1] = renderer.textureScale.y;
+    stripes[2] = renderer.textureOffset.y - std::floor(renderer.textureOffset.y);
+}
 
 glm::vec3 HalfExtent(const glm::mat4& m) {
     glm::vec3 extent;
@@ -212,7 +232,10 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         }
         if (seen) {
             Instance instance{
-                posed[i], {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a}};
+                posed[i],
+                {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a},
+                {}};
+            SetStripes(renderer, instance.stripes);
             const float depth = camera.Depth(centre);
             if (renderer.color.a < 255) {
                 translucent_.push_back({depth, mesh, instance});
@@ -256,6 +279,10 @@ void MeshPass::PointInstances(size_t firstInstance) {
     glVertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
                           base + offsetof(Instance, color));
     glVertexAttribDivisor(5, 1);
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          base + offsetof(Instance, stripes));
+    glVertexAttribDivisor(6, 1);
 }
 
 void MeshPass::DrawSolids(const CameraView& camera) {

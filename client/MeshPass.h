@@ -14,7 +14,8 @@
 
 namespace client {
 
-// Draws every MeshRenderer as a lit, flat-shaded primitive: one instanced draw per shape
+// Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
+// stripes moved by its texture offset): one instanced draw per shape
 // for the opaque ones (near to far, so hidden floors cost little), then soft shadows (a
 // blurred dark ellipse under each caster, on the highest floor below it; where several
 // overlap the darkest counts, so the target needs an alpha channel), then the
@@ -34,6 +35,7 @@ private:
     struct Instance {
         glm::mat4 model;
         uint8_t color[4];
+        float stripes[3];  // striped (1) or not (0), stripes along the length, their offset
     };
     struct Sorted {
         float depth;

@@ -96,8 +96,10 @@ void AddWalkers(engine::World& world, const engine::SceneLibrary& library, int p
     for (int i = 0; People() < people && i < people * 2; ++i) {
         Generator_Enemie* spawner = spawners[static_cast<size_t>(i) % spawners.size()];
         const glm::vec3 from = spawner->transform().position();
-        const glm::vec3 at(from.x + world.random().Range(-6.0f, 6.0f), 0.0f,
-                           from.z + world.random().Range(-1.5f, 1.5f));
+        // One draw a statement: compilers order a call's arguments differently.
+        const float across = world.random().Range(-6.0f, 6.0f);
+        const float along = world.random().Range(-1.5f, 1.5f);
+        const glm::vec3 at(from.x + across, 0.0f, from.z + along);
         engine::SceneObject* copy = person->Instantiate(world, at, spawner->transform().rotation());
         if (auto* walker = copy->GetComponent<PeopleBasics>()) {
             walker->myGen.reset(spawner);

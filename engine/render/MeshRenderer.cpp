@@ -8,5 +8,8 @@ PUMPWICK_COMPONENT(MeshRenderer, [](auto& c) {
         .field("size", &MeshRenderer::size)
         .field("center", &MeshRenderer::center)
         .field("color", &MeshRenderer::color)
-        .field("castShadow", &MeshRenderer::castShadow);
+        .field("castShadow", &MeshRenderer::castShadow)
+        .field("texture", &MeshRenderer::texture)
+        .field("textureScale", &MeshRenderer::textureScale)
+        .field("textureOffset", &MeshRenderer::textureOffset);
 });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/Color.h"
@@ -17,6 +18,11 @@ public:
     glm::vec3 center{0.0f};         // where the primitive's middle sits, in local units
     Color color;
     bool castShadow = true;
+    // A pattern over the colour, laid on the shape's local x and z: "" for none, or
+    // "stripes" (lighter bands across z, one per texture unit).
+    std::string texture;
+    glm::vec2 textureScale{1.0f};   // texture units across the shape's width and length
+    glm::vec2 textureOffset{0.0f};  // in texture units; effects move it to scroll the pattern
 };
 
 }  // namespace engine

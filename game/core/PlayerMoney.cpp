@@ -29,10 +29,13 @@ int PlayerMoney::StartPriority() const {
     return StartOrder::kPlayerMoneyStart;
 }
 
+bool PlayerMoney::RestoresSavedBalance(const engine::PreferenceStore& prefs) {
+    return prefs.HasKey(SavedKeys::kDoneTutorialMoney);
+}
+
 void PlayerMoney::Start() {
-    const int amount = prefs().HasKey(SavedKeys::kDoneTutorialMoney)
-                           ? prefs().GetInt(SavedKeys::kMoney)
-                           : startingMoney;
+    const int amount =
+        RestoresSavedBalance(prefs()) ? prefs().GetInt(SavedKeys::kMoney) : startingMoney;
     AddMoney(amount);
 }
 

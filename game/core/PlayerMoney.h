@@ -4,6 +4,10 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
+namespace engine {
+class PreferenceStore;
+}
+
 class SinglePlayerMoneyManager;
 
 // The avatar's wallet: every change is shown on the money counter and saved at once.
@@ -19,6 +23,10 @@ public:
     void AddMoney(int moneyToGain);
     // Does nothing at all while the balance is 0 or less; otherwise may go below 0.
     void LoseMoney(int moneyToLose);
+
+    // Whether a start brings back the saved balance; until the tutorial is finished every
+    // start begins again from startingMoney.
+    static bool RestoresSavedBalance(const engine::PreferenceStore& prefs);
 
     int StartPriority() const override;
     void Start() override;

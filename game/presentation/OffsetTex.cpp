@@ -10,8 +10,10 @@ void OffsetTex::Start() {
 // Taken from the clock rather than added up per frame, so the scroll stays steady
 // whatever the frame rate.
 void OffsetTex::Update() {
-    const float t = static_cast<float>(time().time);
-    baseMapOffset = glm::vec2(t * scrollSpeedX, t * scrollSpeedY);
+    if (engine::MeshRenderer* renderer = rend.get()) {
+        const float t = static_cast<float>(time().time);
+        renderer->textureOffset = glm::vec2(t * scrollSpeedX, t * scrollSpeedY);
+    }
 }
 
 PUMPWICK_COMPONENT(OffsetTex, [](auto& c) {

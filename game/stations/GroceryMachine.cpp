@@ -162,13 +162,30 @@ void GroceryMachine::OnTriggerStay(engine::Collider& other) {
 
 void GroceryMachine::OnTriggerExit(engine::Collider& other) {
     const GroceryTriggerAUX* aux = gameObject().GetComponentInChildren<GroceryTriggerAUX>(true);
-    if (aux != nullptr && !aux->HasPlayer()) {
-        timerStartbuy = 0.0f;
+    if (aux != nullptr) {
+        if (aux->HasPlayer()) {
+            leftWhileAuxHeldPlayer_ = true;
+        } else {
+            timerStartbuy = 0.0f;
+        }
     }
     PeopleBasics* person = other.gameObject().GetComponent<PeopleBasics>();
     if (person != nullptr && people.get() == person) {
         inUse = false;
     }
+}
+
+// Leaves of one physics step arrive in no fixed order between the two volumes: when the
+// avatar walks out of both at once, this one may come after the machine's own.
+void GroceryMachine::AuxTriggerLostPlayer() {
+    if (leftWhileAuxHeldPlayer_) {
+        timerStartbuy = 0.0f;
+        leftWhileAuxHeldPlayer_ = false;
+    }
+}
+
+void GroceryMachine::FixedUpdate() {
+    leftWhileAuxHeldPlayer_ = false;
 }
 
 void GroceryMachine::BuyEquipament() {

@@ -65,10 +65,13 @@ public:
     engine::Routine WaitToStart();
     // Sets the bought state without writing the saved key.
     void BecomePurchasedPref();
+    // Told by the auxiliary trigger when the avatar leaves it.
+    void AuxTriggerLostPlayer();
 
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
@@ -86,4 +89,8 @@ private:
     std::string SavedKey() const;
 
     PaidSoFar paidSoFar_;
+    // Something left the volume in this physics step while the auxiliary trigger still
+    // reported the avatar: if the trigger loses it later in the same step, the charge delay
+    // restarts as if the trigger had spoken first.
+    bool leftWhileAuxHeldPlayer_ = false;
 };

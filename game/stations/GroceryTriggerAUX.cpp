@@ -2,6 +2,7 @@
 
 #include "engine/data/Registry.h"
 #include "engine/physics/Collider.h"
+#include "game/stations/GroceryMachine.h"
 
 // The avatar counts as present only from its first stay on: entering and leaving both
 // clear the flag, so the machine never charges in the step the avatar arrives.
@@ -25,6 +26,9 @@ void GroceryTriggerAUX::OnTriggerExit(engine::Collider& other) {
     }
     hasPlayer = false;
     PlayerStepOn.Invoke();
+    if (GroceryMachine* machine = gameObject().GetComponentInParent<GroceryMachine>()) {
+        machine->AuxTriggerLostPlayer();
+    }
 }
 
 PUMPWICK_COMPONENT(GroceryTriggerAUX, [](auto& c) {

@@ -7,6 +7,7 @@
 #include "ClientScene.h"
 #include "engine/Log.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
@@ -14,6 +15,8 @@
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SinglePlayerMoneyManager.h"
+#include "game/people/Client.h"
+#include "game/presentation/OffsetTex.h"
 #include "game/upgrades/EquipamentLevel.h"
 #include "sim/FullGym.h"
 #include "sim/GameSession.h"
@@ -166,6 +169,54 @@ TEST(ClientGym, AClickOnAnUpgradePanelButtonBuysTheLevel) {
 
     EXPECT_EQ(pad->qtdSpeed, 1);
     EXPECT_LT(wallet.currentMoney, money) << "the level was paid for";
+}
+
+// A treadmill's belt scrolls: two frames a quarter of a second apart differ where the belt
+// is, found by drawing it once in a colour nothing else in the gym has. The training
+// figures step off first, so nothing else moves over it.
+TEST(ClientGym, TheBeltOfARunningTreadmillMovesFromFrameToFrame) {
+    Gym gym;
+    std::string error;
+    ASSERT_TRUE(BuildFullGym(gym.session, FullGymOptions{0, 0}, &error)) << error;
+    engine::MeshRenderer* belt = nullptr;
+    for (const OffsetTex* scroll : gym.world().FindObjectsOfType<OffsetTex>()) {
+        if (belt == nullptr && scroll->gameObject().activeInHierarchy()) {
+            belt = scroll->rend.get();
+        }
+    }
+    ASSERT_NE(belt, nullptr) << "a bought treadmill";
+    PlayerBehaviour::Instance()->transform().SetPosition(belt->transform().position() +
+                                                         glm::vec3(2.5f, 0.0f, 0.0f));
+    gym.Run(2.0);
+    for (Client* figure : gym.world().FindObjectsOfType<Client>()) {
+        figure->gameObject().SetActive(false);
+    }
+
+    const engine::Color colour = belt->color;
+    belt->color = engine::Color{255, 0, 255, 255};
+    const client::Picture marked = gym.Draw();
+    belt->color = colour;
+    const client::Picture before = gym.Draw();
+    gym.Run(0.25);
+    const client::Picture after = gym.Draw();
+
+    int onBelt = 0;
+    int changed = 0;
+    for (int y = 0; y < marked.height; ++y) {
+        for (int x = 0; x < marked.width; ++x) {
+            const uint8_t* mark = marked.At(x, y);
+            if (mark[0] < 100 || mark[2] < 100 || mark[1] > 40 ||
+                std::abs(mark[0] - mark[2]) > 40) {
+                continue;
+            }
+            ++onBelt;
+            const uint8_t* a = before.At(x, y);
+            const uint8_t* b = after.At(x, y);
+            changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 12;
+        }
+    }
+    EXPECT_GT(onBelt, 300) << "the belt is on screen";
+    EXPECT_GT(changed, onBelt / 8) << changed << " of the belt's " << onBelt << " pixels changed";
 }
 
 }  // namespace

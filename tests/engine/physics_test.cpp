@@ -22,6 +22,13 @@ using testing_support::TestWorld;
 // One frame of this length runs exactly one physics step.
 constexpr float kStep = 0.02f;
 
+// A point within ±reach of the origin on each axis, drawn x, y, z in that order.
+glm::vec3 RandomPoint(Random& random, glm::vec3 reach) {
+    const float x = random.Range(-reach.x, reach.x);
+    const float y = random.Range(-reach.y, reach.y);
+    return {x, y, random.Range(-reach.z, reach.z)};
+}
+
 using Events = std::vector<std::string>;
 
 // Writes down every trigger event its object receives, as "enter pad", into a list the
@@ -275,16 +282,19 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
     std::vector<Collider*> colliders;
     for (int i = 0; i < 300; ++i) {
         SceneObject* object = world.CreateObject("c" + std::to_string(i));
-        object->transform().localPosition = {random.Range(-60.0f, 60.0f), random.Range(-1.0f, 1.0f),
-                                             random.Range(-60.0f, 60.0f)};
+        object->transform().localPosition = RandomPoint(random, {60.0f, 1.0f, 60.0f});
         Collider* collider = nullptr;
         switch (random.Range(0, 3)) {
             case 0: {
                 auto* box = object->AddComponent<BoxCollider>();
                 const bool floor = random.Range(0, 20) == 0;
-                box->size = floor ? glm::vec3(random.Range(30.0f, 80.0f), 0.2f, 40.0f)
-                                  : glm::vec3(random.Range(0.5f, 5.0f), random.Range(0.5f, 3.0f),
-                                              random.Range(0.5f, 5.0f));
+                if (floor) {
+                    box->size = {random.Range(30.0f, 80.0f), 0.2f, 40.0f};
+                } else {
+                    const float x = random.Range(0.5f, 5.0f);
+                    const float y = random.Range(0.5f, 3.0f);
+                    box->size = {x, y, random.Range(0.5f, 5.0f)};
+                }
                 collider = box;
                 break;
             }
@@ -323,8 +333,7 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
         }
         EXPECT_EQ(world.GetService<PhysicsWorld>().overlapCount() * 2, expected);
         for (size_t i = 0; i < colliders.size(); i += 2) {
-            colliders[i]->transform().localPosition +=
-                glm::vec3(random.Range(-3.0f, 3.0f), 0.0f, random.Range(-3.0f, 3.0f));
+            colliders[i]->transform().localPosition += RandomPoint(random, {3.0f, 0.0f, 3.0f});
         }
     }
 }

@@ -7,14 +7,18 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/Log.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
 #include "game/player/PlayerLevel.h"
+#include "game/stations/BuyRooms.h"
 #include "game/stations/Locker.h"
 #include "game/stations/ReceptionDesk.h"
 #include "sim/Autopilot.h"
@@ -191,6 +195,152 @@ TEST(Restart, ASecondSessionFindsTheGymAsTheFirstLeftIt) {
         EXPECT_TRUE(savedBefore.count(key) == 1 || key == SavedKeys::kDoneTutorialMoney)
             << key << " = " << value << " is new in the save";
     }
+}
+
+// The gym's room pads (not the tutorial's), by the name of the pad.
+std::map<std::string, BuyRooms*> RoomPads(engine::World& world) {
+    std::map<std::string, BuyRooms*> pads;
+    for (const auto& object : world.objects()) {
+        for (BuyRooms* pad : object->GetComponents<BuyRooms>()) {
+            if (typeid(*pad) == typeid(BuyRooms)) {
+                pads[object->name()] = pad;
+            }
+        }
+    }
+    return pads;
+}
+
+std::map<std::string, bool> RoomsShown(engine::World& world) {
+    std::map<std::string, bool> shown;
+    for (const auto& [name, pad] : RoomPads(world)) {
+        shown[name] = pad->roomToUnlock.get() != nullptr && pad->roomToUnlock->activeSelf();
+    }
+    return shown;
+}
+
+// What the rooms shown cost together.
+int PriceOfRoomsShown(engine::World& world) {
+    int total = 0;
+    for (const auto& [name, pad] : RoomPads(world)) {
+        if (pad->roomToUnlock.get() != nullptr && pad->roomToUnlock->activeSelf()) {
+            total += pad->price;
+        }
+    }
+    return total;
+}
+
+int Wallet(engine::World& world) {
+    return world.FindObjectOfType<PlayerMoney>()->currentMoney;
+}
+
+// Shown, its level met and its volume on: the avatar can buy it now.
+bool Offered(const BuyRooms& pad) {
+    const engine::BoxCollider* volume = pad.GetComponent<engine::BoxCollider>();
+    return pad.gameObject().activeInHierarchy() && pad.reachedLevelTobuy && volume != nullptr &&
+           volume->enabled();
+}
+
+// Stands the avatar on the pad until its room shows; false when it never does.
+bool Buy(engine::World& world, const BuyRooms& pad) {
+    constexpr double kLongestPurchase = 120.0;
+    engine::SceneObject* avatar = world.FindWithTag("Player");
+    const glm::vec3 home = avatar->transform().position();
+    avatar->transform().SetPosition(pad.transform().position());
+    const double end = world.time().time + kLongestPurchase;
+    while (!pad.roomToUnlock->activeSelf() && world.time().time < end) {
+        world.Frame(kFrame);
+    }
+    avatar->transform().SetPosition(home);
+    RunFor(world, 1.0, nullptr);
+    return pad.roomToUnlock->activeSelf();
+}
+
+// Past the tutorial, with the main gym room bought, the level every pad asks for and money
+// for every room.
+void SaveReadyForEveryRoom(engine::PreferenceStore& store) {
+    store.SetInt(SavedKeys::kTutorialDone, 1);
+    store.SetString(SavedKeys::kDoneTutorialMoney, SavedKeys::kDoneTutorialMoneyMarker);
+    store.SetInt(SavedKeys::kLevel, 5);
+    store.SetInt(SavedKeys::kMoney, 30000);
+    store.SetInt(SavedKeys::kIsGym, 1);
+}
+
+// Opens the session, lets `prepare` write into its save, and plays the gym's first second:
+// its pads have restored by then.
+testing::AssertionResult OpenAtTheGym(GameSession& session,
+                                      void (*prepare)(engine::PreferenceStore&) = nullptr) {
+    std::string error;
+    if (!session.Open(&error)) {
+        return testing::AssertionFailure() << error;
+    }
+    if (prepare != nullptr) {
+        prepare(session.store());
+    }
+    if (!ReachGym(session.world())) {
+        return testing::AssertionFailure() << "the gym never loads";
+    }
+    RunFor(session.world(), 1.0, nullptr);
+    return testing::AssertionSuccess();
+}
+
+// The restart brings back the rooms that were paid for, counted per kind: a pad of a kind
+// can only be bought once the pads before it are, so the rooms shown are always the
+// first ones of their kind. The last pad of each kind is tried first, then everything in
+// the order the gym offers it.
+TEST(Restart, BringsBackExactlyTheRoomsThatWerePaidFor) {
+    engine::SetLogEcho(false, true);
+    TempSave save;
+    std::map<std::string, bool> paid;
+    {
+        GameSession first(OnSave(save.path(), true));
+        ASSERT_TRUE(OpenAtTheGym(first, SaveReadyForEveryRoom));
+        const int shownAtStart = PriceOfRoomsShown(first.world());
+        const int moneyAtStart = Wallet(first.world());
+
+        std::map<std::string, BuyRooms*> lastOfKind;
+        for (const auto& [name, pad] : RoomPads(first.world())) {
+            const std::string kind = std::to_string(pad->isReception) +
+                                     std::to_string(pad->leftSide) + std::to_string(pad->isLocker) +
+                                     std::to_string(pad->isGrocery) + std::to_string(pad->isGym);
+            if (lastOfKind[kind] == nullptr || lastOfKind[kind]->index < pad->index) {
+                lastOfKind[kind] = pad;
+            }
+        }
+        for (const auto& [kind, pad] : lastOfKind) {
+            if (Offered(*pad)) {
+                EXPECT_TRUE(Buy(first.world(), *pad)) << pad->gameObject().name();
+            }
+        }
+        paid = RoomsShown(first.world());
+        EXPECT_EQ(moneyAtStart - Wallet(first.world()),
+                  PriceOfRoomsShown(first.world()) - shownAtStart);
+    }
+    {
+        GameSession second(OnSave(save.path(), false));
+        ASSERT_TRUE(OpenAtTheGym(second));
+        EXPECT_EQ(RoomsShown(second.world()), paid);
+        const int shownAtStart = PriceOfRoomsShown(second.world());
+        const int moneyAtStart = Wallet(second.world());
+
+        for (bool bought = true; bought;) {
+            bought = false;
+            for (const auto& [name, pad] : RoomPads(second.world())) {
+                if (Offered(*pad)) {
+                    ASSERT_TRUE(Buy(second.world(), *pad)) << name;
+                    bought = true;
+                }
+            }
+        }
+        paid = RoomsShown(second.world());
+        EXPECT_EQ(moneyAtStart - Wallet(second.world()),
+                  PriceOfRoomsShown(second.world()) - shownAtStart);
+    }
+    for (const auto& [name, shown] : paid) {
+        EXPECT_TRUE(shown) << name << " was never offered";
+    }
+    GameSession third(OnSave(save.path(), false));
+    ASSERT_TRUE(OpenAtTheGym(third));
+    EXPECT_EQ(RoomsShown(third.world()), paid);
 }
 
 }  // namespace

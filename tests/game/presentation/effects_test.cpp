@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/presentation/BillBoardEffect.h"
+#include "game/presentation/OffsetTex.h"
 #include "game/presentation/RotateObject.h"
 
 namespace {
@@ -50,6 +52,24 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{
                           "SceneFactorOfAnUnchosenAxis", false, false, 2.0f, {0.0f, 0.0f, -1.0f}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The offset is taken from the clock, so frames of any length land on the same place.
+TEST(ScrollingTexture, TheDefaultsMoveItsOwnRenderersTextureHalfAUnitASecondAlongItsLength) {
+    for (const float frame : {1.0f / 60.0f, 0.1f}) {
+        SCOPED_TRACE(frame);
+        TestWorld world;
+        engine::SceneObject* belt = world.CreateHidden("belt");
+        engine::MeshRenderer* renderer = belt->AddComponent<engine::MeshRenderer>();
+        belt->AddComponent<OffsetTex>();
+        engine::MeshRenderer* other =
+            world.CreateObject("other")->AddComponent<engine::MeshRenderer>();
+        belt->SetActive(true);
+        world.RunFor(2.0, frame);
+        EXPECT_NEAR(renderer->textureOffset.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(renderer->textureOffset.y, 0.5f * static_cast<float>(world.time().time), 1e-4f);
+        EXPECT_EQ(other->textureOffset, glm::vec2(0.0f));
+    }
+}
 
 TEST(BillBoard, WithoutACameraItDoesNothingAndKeepsLookingForOne) {
     TestWorld world;

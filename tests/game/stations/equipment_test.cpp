@@ -7,6 +7,7 @@
 #include "StationFixtures.h"
 #include "TestWorld.h"
 #include "engine/prefs/MemoryStore.h"
+#include "game/core/SavedKeys.h"
 #include "game/people/Client.h"
 #include "game/people/PeopleBasics.h"
 #include "game/stations/EquipamentFeels.h"
@@ -121,13 +122,16 @@ TEST(GymEquipmentRestore, SavedPurchaseShowsBoughtGraphicsAndUpgradePad) {
     EXPECT_EQ(feedback.Count("sound", "bought"), 1);
 }
 
-// Bills paid into a half-bought equipment are not lost at a restart.
+// Bills paid into a half-bought equipment are not lost at a restart once the wallet keeps
+// its balance.
 TEST(GymEquipmentRestore, HalfPaidPriceResumesAfterRestart) {
     engine::MemoryStore store;
+    store.SetString(SavedKeys::kDoneTutorialMoney, SavedKeys::kDoneTutorialMoneyMarker);
+    store.SetInt(SavedKeys::kMoney, 100);
     const engine::PrefabRef bill = station_fixtures::BillTemplate(20);
     {
         TestWorld world(TestWorld::Options{.prefs = &store});
-        auto avatar = station_fixtures::BuildPayingAvatar(world, 100, bill);
+        auto avatar = station_fixtures::BuildPayingAvatar(world, 0, bill);
         Equipment built = BuildEquipment(world, {});
         world.Step(1, kStep);
         avatar.object->transform().SetPosition(kInside);
@@ -137,8 +141,9 @@ TEST(GymEquipmentRestore, HalfPaidPriceResumesAfterRestart) {
         ASSERT_EQ(built.equipment->currentPrice, 10);
         EXPECT_EQ(store.GetInt(kPaidSoFarKey), 40);
     }
+    EXPECT_EQ(store.GetInt(SavedKeys::kMoney), 60);
     TestWorld world(TestWorld::Options{.prefs = &store});
-    auto avatar = station_fixtures::BuildPayingAvatar(world, 60, bill);
+    auto avatar = station_fixtures::BuildPayingAvatar(world, 0, bill);
     Equipment built = BuildEquipment(world, {});
     world.Step(1, kStep);
     EXPECT_FALSE(built.equipment->isPurchased);
@@ -154,6 +159,41 @@ TEST(GymEquipmentRestore, HalfPaidPriceResumesAfterRestart) {
     EXPECT_EQ(avatar.money->currentMoney, 50);
     EXPECT_EQ(store.GetString(kSavedKey), "lulu");
     EXPECT_EQ(store.GetInt(kPaidSoFarKey), 0);
+}
+
+// Before the tutorial is finished every start hands the wallet its starting money again,
+// which already gives back what was paid: the equipment must ask its whole price again,
+// also once the tutorial is finished later.
+TEST(GymEquipmentRestore, APartPaidBeforeTheTutorialEndsIsNotCountedTwice) {
+    engine::MemoryStore store;
+    const engine::PrefabRef bill = station_fixtures::BillTemplate(20);
+    const EquipmentSetup setup{.price = 80};
+    {
+        TestWorld world(TestWorld::Options{.prefs = &store});
+        auto avatar = station_fixtures::BuildPayingAvatar(world, 100, bill);
+        Equipment built = BuildEquipment(world, setup);
+        world.Step(1, kStep);
+        avatar.object->transform().SetPosition(kInside);
+        for (int i = 0; i < 200 && built.equipment->currentPrice > 20; ++i) {
+            world.Step(1, kStep);
+        }
+        ASSERT_EQ(built.equipment->currentPrice, 20);
+        ASSERT_EQ(avatar.money->currentMoney, 40);
+    }
+    for (const bool tutorialDone : {false, true}) {
+        SCOPED_TRACE(tutorialDone ? "tutorial finished since" : "restart in the tutorial");
+        if (tutorialDone) {
+            store.SetString(SavedKeys::kDoneTutorialMoney, SavedKeys::kDoneTutorialMoneyMarker);
+        }
+        TestWorld world(TestWorld::Options{.prefs = &store});
+        auto avatar = station_fixtures::BuildPayingAvatar(world, 100, bill);
+        Equipment built = BuildEquipment(world, setup);
+        world.Step(1, kStep);
+        EXPECT_EQ(avatar.money->currentMoney, 100);
+        EXPECT_EQ(built.equipment->currentPrice, 80);
+        EXPECT_EQ(built.label->text, "80");
+        EXPECT_FLOAT_EQ(built.slider->value, 0.0f);
+    }
 }
 
 TEST(GymEquipmentPad, BoughtFreeEquipmentStillGreetsShortWalletAndLeavingIsSilent) {

@@ -8,6 +8,7 @@
 #include "TestWorld.h"
 #include "engine/Log.h"
 #include "engine/prefs/MemoryStore.h"
+#include "game/core/SavedKeys.h"
 #include "game/people/PeopleBasics.h"
 #include "game/stations/GroceryMachine.h"
 #include "game/stations/GroceryTriggerAUX.h"
@@ -37,8 +38,13 @@ struct Machine {
     engine::Text* label = nullptr;
 };
 
+// Which of the machine's volume and its pad's avatar sensor joins physics first, and so
+// which one hears of a leave first when the avatar leaves both in one step.
+enum class FirstVolume { Machine, Sensor };
+
 // A machine at the origin, with its buy pad and the pad's avatar sensor showing.
-Machine BuildMachine(engine::World& world, int price = 50) {
+Machine BuildMachine(engine::World& world, int price = 50,
+                     FirstVolume first = FirstVolume::Machine) {
     Machine built;
     engine::SceneObject* object = world.CreateObject("grocery");
     object->SetActive(false);
@@ -70,7 +76,9 @@ Machine BuildMachine(engine::World& world, int price = 50) {
     machine.waypointToChange = world.CreateObject("waypoint", &object->transform());
     machine.OnBuy = SoundHook("bought");
     machine.CannotBuyOn = SoundHook("cannotBuy");
+    built.volume->SetEnabled(first == FirstVolume::Machine);
     object->SetActive(true);
+    built.volume->SetEnabled(true);
     return built;
 }
 
@@ -209,13 +217,41 @@ TEST(GroceryPad, CannotBuyOnOnlyWhenTheBalanceIsShort) {
     }
 }
 
-// Bills paid into a half-bought machine are not lost at a restart.
+// The avatar walks off the pad in one step, out of the machine's volume and its sensor at
+// once: whichever hears of it first, the charge delay starts over when the avatar returns.
+TEST(GroceryPad, LeavingBothVolumesAtOnceRestartsTheChargeDelay) {
+    for (const FirstVolume first : {FirstVolume::Machine, FirstVolume::Sensor}) {
+        SCOPED_TRACE(first == FirstVolume::Machine ? "machine first" : "sensor first");
+        TestWorld world;
+        auto avatar =
+            station_fixtures::BuildPayingAvatar(world, 100, station_fixtures::BillTemplate(10));
+        avatar.object->GetComponent<engine::BoxCollider>()->size = glm::vec3(2.0f);
+        Machine built = BuildMachine(world, 50, first);
+        built.machine->startTime = 0.5f;
+        world.Step(1, kStep);
+
+        avatar.object->transform().SetPosition(glm::vec3(0.0f));
+        world.RunFor(0.4, kStep);
+        avatar.object->transform().SetPosition(station_fixtures::kAway);
+        world.Step(1, kStep);
+        avatar.object->transform().SetPosition(glm::vec3(0.0f));
+        world.RunFor(0.3, kStep);
+        EXPECT_EQ(avatar.money->currentMoney, 100) << "the delay counts from the return";
+        world.RunFor(0.3, kStep);
+        EXPECT_LT(avatar.money->currentMoney, 100);
+    }
+}
+
+// Bills paid into a half-bought machine are not lost at a restart once the wallet keeps
+// its balance.
 TEST(GroceryPad, HalfPaidPriceResumesAfterRestart) {
     engine::MemoryStore store;
+    store.SetString(SavedKeys::kDoneTutorialMoney, SavedKeys::kDoneTutorialMoneyMarker);
+    store.SetInt(SavedKeys::kMoney, 100);
     const engine::PrefabRef bill = station_fixtures::BillTemplate(20);
     {
         TestWorld world(TestWorld::Options{.prefs = &store});
-        auto avatar = station_fixtures::BuildPayingAvatar(world, 100, bill);
+        auto avatar = station_fixtures::BuildPayingAvatar(world, 0, bill);
         Machine built = BuildMachine(world);
         world.Step(1, kStep);
         avatar.object->transform().SetPosition(glm::vec3(0.2f, 0.0f, 0.0f));
@@ -225,8 +261,9 @@ TEST(GroceryPad, HalfPaidPriceResumesAfterRestart) {
         ASSERT_EQ(built.machine->currentPrice, 10);
     }
     EXPECT_EQ(store.GetInt(kPaidSoFarKey), 40);
+    EXPECT_EQ(store.GetInt(SavedKeys::kMoney), 60);
     TestWorld world(TestWorld::Options{.prefs = &store});
-    auto avatar = station_fixtures::BuildPayingAvatar(world, 10, bill);
+    auto avatar = station_fixtures::BuildPayingAvatar(world, 0, bill);
     Machine built = BuildMachine(world);
     world.Step(1, kStep);
     EXPECT_EQ(built.machine->currentPrice, 10);
@@ -235,7 +272,7 @@ TEST(GroceryPad, HalfPaidPriceResumesAfterRestart) {
     avatar.object->transform().SetPosition(glm::vec3(0.2f, 0.0f, 0.0f));
     StepTo(world, 3.0);
     EXPECT_TRUE(built.machine->isPurchased);
-    EXPECT_EQ(avatar.money->currentMoney, 0);
+    EXPECT_EQ(avatar.money->currentMoney, 50);
     EXPECT_EQ(store.GetInt(kPaidSoFarKey), 0);
 }
 
