@@ -156,27 +156,51 @@ export async function play(page, seconds) {
   });
 }
 
-// One finger on the touch screen, in CSS pixels, as the browser's own touch events.
-export class Finger {
-  constructor(cdp, id = 0) {
+// The touch screen, in CSS pixels, as the browser's own touch events. Each event lists
+// every finger still down, as a real screen reports them.
+export class TouchScreen {
+  constructor(cdp) {
     this.cdp = cdp;
+    this.fingers = new Map();
+  }
+  static async of(page) {
+    return new TouchScreen(await page.context().newCDPSession(page));
+  }
+  send(type) {
+    const touchPoints = [...this.fingers].map(([id, p]) => ({ ...p, id, radiusX: 4, radiusY: 4 }));
+    return this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+  }
+  down(id, x, y) {
+    this.fingers.set(id, { x, y });
+    return this.send("touchStart");
+  }
+  move(id, x, y) {
+    this.fingers.set(id, { x, y });
+    return this.send("touchMove");
+  }
+  up(id) {
+    this.fingers.delete(id);
+    return this.send("touchEnd");
+  }
+}
+
+// One finger on its own touch screen.
+export class Finger {
+  constructor(screen, id) {
+    this.screen = screen;
     this.id = id;
   }
   static async on(page, id) {
-    return new Finger(await page.context().newCDPSession(page), id);
-  }
-  send(type, x, y) {
-    const touchPoints = type === "touchEnd" ? [] : [{ x, y, id: this.id, radiusX: 4, radiusY: 4 }];
-    return this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
+    return new Finger(await TouchScreen.of(page), id);
   }
   down(x, y) {
-    return this.send("touchStart", x, y);
+    return this.screen.down(this.id, x, y);
   }
   move(x, y) {
-    return this.send("touchMove", x, y);
+    return this.screen.move(this.id, x, y);
   }
   up() {
-    return this.send("touchEnd", 0, 0);
+    return this.screen.up(this.id);
   }
 }
 

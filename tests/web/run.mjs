@@ -20,6 +20,7 @@ import {
   run,
   serve,
   state,
+  TouchScreen,
   waitForFirstFrame,
 } from "./browser.mjs";
 
@@ -133,7 +134,7 @@ const tests = [
     },
   },
   {
-    name: "progress made in the page is there after a reload: the sound switch stays off",
+    name: "a second finger switches the sound off while the first steers, and it stays off after a reload",
     async run({ context, server }) {
       const page = await openGame(context, server.url);
       await play(page, 0.5);
@@ -141,12 +142,19 @@ const tests = [
       const sound = before.buttons.find((button) => button.name === "Sound button");
       expect(sound, `no sound switch on screen: ${JSON.stringify(before.buttons)}`);
       expect(before.volume === 1, `the sound starts at volume ${before.volume}`);
-      const finger = await Finger.on(page, 1);
-      await finger.down(sound.x + sound.w / 2, sound.y + sound.h / 2);
+      const screen = await TouchScreen.of(page);
+      await screen.down(1, STEER.x, STEER.y);
+      await screen.move(1, STEER.x + 80, STEER.y);
+      await play(page, 0.3);
+      await screen.down(2, sound.x + sound.w / 2, sound.y + sound.h / 2);
       await frames(page, 1);
-      await finger.up();
+      await screen.up(2);
+      await play(page, 0.5);
+      const steered = await state(page);
+      await screen.up(1);
+      expect(steered.volume === 0, "the switch did not turn the sound off");
+      expect(steered.avatar[0] - before.avatar[0] > 1, "the first finger stopped steering");
       await frames(page, 2);
-      expect((await state(page)).volume === 0, "the switch did not turn the sound off");
       expect((await savedRecord(page)).prefs.voice?.[1] === 0, "the switch was not saved");
       await page.reload();
       await waitForFirstFrame(page);
