@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "app/ClientCommands.h"
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 #include "engine/prefs/SqliteStore.h"
 
 glm::ivec2 ParseScreenSize(const std::string& text) {
@@ -28,12 +28,12 @@ int PlayInWindow(const SessionOptions& options, const PlayFlags& flags) {
     std::error_code ignored;
     std::filesystem::create_directories(save.parent_path(), ignored);
 
-    client::ClientOptions clientOptions;
+    client::FrontEndOptions clientOptions;
     clientOptions.size = ParseScreenSize(flags.size);
     clientOptions.fullscreen = flags.fullscreen;
     clientOptions.fontPath = flags.font;
     clientOptions.screenshotDirectory = save.parent_path().string();
-    client::Client client(session.world());
+    client::FrontEnd client(session.world());
     if (!client.Open(clientOptions, &error)) {
         std::cerr << "pumpwick: " << error << "\n";
         return 1;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void PushMouse(uint32_t type, glm::vec2 at) {
 }
 
 struct Hands {
-    client::Client& client;
+    client::FrontEnd& client;
     float frame;
     double played = 0;
 
@@ -72,7 +72,7 @@ struct Hands {
 
 }  // namespace
 
-double PlayShotScript(client::Client& client, const std::vector<ShotStep>& steps, float frame) {
+double PlayShotScript(client::FrontEnd& client, const std::vector<ShotStep>& steps, float frame) {
     Hands hands{client, frame};
     const glm::vec2 middle = glm::vec2(client.windowSize()) * 0.5f;
     for (const ShotStep& step : steps) {

@@ -6,7 +6,7 @@
 #include <glm/vec2.hpp>
 
 namespace client {
-class Client;
+class FrontEnd;
 }
 
 // A player's hands for `pumpwick shot --input`: steps played one after another through
@@ -29,4 +29,4 @@ std::string ParseShotScript(const std::string& text, std::vector<ShotStep>* step
 
 // Plays the steps frame by frame on the client; `frame` is the simulated frame time.
 // Returns the simulated seconds played.
-double PlayShotScript(client::Client& client, const std::vector<ShotStep>& steps, float frame);
+double PlayShotScript(client::FrontEnd& client, const std::vector<ShotStep>& steps, float frame);

@@ -11,7 +11,7 @@
 #include "app/ClientCommands.h"
 #include "app/ProcessClock.h"
 #include "app/ShotScript.h"
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 #include "engine/Log.h"
 #include "sim/Autopilot.h"
 #include "sim/FullGym.h"
@@ -24,7 +24,7 @@ constexpr int kBenchFrames = 600;
 
 // Frames per second of the game (played on by the autopilot) and its drawing together,
 // at one size.
-double MeasureFps(client::Client& client, Autopilot& pilot, glm::ivec2 size) {
+double MeasureFps(client::FrontEnd& client, Autopilot& pilot, glm::ivec2 size) {
     client.DrawOffscreen(size);
     client.FinishDrawing();
     const auto start = std::chrono::steady_clock::now();
@@ -53,7 +53,7 @@ bool WriteBench(const nlohmann::json& results, std::string* where) {
 
 // The first frame a player sees: one world frame (the boot scene hands over to the gym at
 // its end), then the gym drawn, as the window's loop does it.
-double DrawFirstFrame(client::Client& client, glm::ivec2 size) {
+double DrawFirstFrame(client::FrontEnd& client, glm::ivec2 size) {
     client.Advance(kFrame, kFrame);
     client.DrawOffscreen(size);
     client.FinishDrawing();
@@ -61,7 +61,7 @@ double DrawFirstFrame(client::Client& client, glm::ivec2 size) {
 }
 
 // The full gym as benchmarked, beside the shot: NAME.png → NAME-full-gym.png.
-bool WriteFullGymShot(client::Client& client, const std::string& out) {
+bool WriteFullGymShot(client::FrontEnd& client, const std::string& out) {
     std::filesystem::path path(out);
     path.replace_filename(path.stem().string() + "-full-gym" + path.extension().string());
     std::string error;
@@ -73,7 +73,7 @@ bool WriteFullGymShot(client::Client& client, const std::string& out) {
     return true;
 }
 
-bool Bench(GameSession& session, client::Client& client, double firstFrame,
+bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
            const std::string& out) {
     std::string error;
     if (!BuildFullGym(session, FullGymOptions{}, &error)) {
@@ -111,12 +111,12 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
         return 1;
     }
     const glm::ivec2 size = ParseScreenSize(flags.size);
-    client::ClientOptions clientOptions;
+    client::FrontEndOptions clientOptions;
     clientOptions.size = size;
     clientOptions.hidden = true;
     clientOptions.sound = false;
     clientOptions.adCards = false;  // videos finish at once, as in the headless game
-    client::Client client(session.world());
+    client::FrontEnd client(session.world());
     if (!client.Open(clientOptions, &error)) {
         std::cerr << "pumpwick: " << error << "\n";
         return 1;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/SqliteStore.h"
 #include "sim/CommitJournal.h"
@@ -71,7 +71,7 @@ bool GameSession::Open(std::string* error) {
     worldOptions.seed = options_.seed;
     worldOptions.prefs = store_.get();
     world_ = std::make_unique<engine::World>(worldOptions);
-    world_->GetService<engine::AdsService>().local().SetPolicy(options_.ads);
+    world_->GetService<engine::AdServiceSlot>().local().SetPolicy(options_.ads);
     world_->SetSceneSource(&library_);
     std::string loadError;
     if (!world_->LoadScene(0, &loadError)) {

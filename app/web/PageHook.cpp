@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "client/Client.h"
-#include "engine/ads/AdsService.h"
+#include "client/FrontEnd.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -20,11 +20,11 @@ using nlohmann::json;
 constexpr int kUpgradeMoney = 100000;
 constexpr int kBill = 10;
 
-json Rect(const client::Client& client, const engine::Widget& widget) {
+json Rect(const client::FrontEnd& frontEnd, const engine::Widget& widget) {
     const engine::PixelRect rect = widget.ScreenRect();
     // Interface pixels run y up from the bottom; the page's run y down from the top.
-    const glm::vec2 topLeft = client.ToWindow({rect.min.x, rect.max.y});
-    const glm::vec2 bottomRight = client.ToWindow({rect.max.x, rect.min.y});
+    const glm::vec2 topLeft = frontEnd.ToWindow({rect.min.x, rect.max.y});
+    const glm::vec2 bottomRight = frontEnd.ToWindow({rect.max.x, rect.min.y});
     return {{"x", topLeft.x},
             {"y", topLeft.y},
             {"w", bottomRight.x - topLeft.x},
@@ -42,7 +42,7 @@ std::string PageHook::State(int frame) const {
     engine::World& world = session_.world();
     json state = {{"frame", frame},
                   {"seconds", world.time().time},
-                  {"adShowing", client_.adShowing()},
+                  {"adShowing", frontEnd_.adShowing()},
                   {"volume", world.GetService<engine::AudioService>().masterVolume()}};
     if (PlayerBehaviour* player = PlayerBehaviour::Instance()) {
         const glm::vec3 p = player->transform().position();
@@ -54,7 +54,7 @@ std::string PageHook::State(int frame) const {
     json buttons = json::array();
     for (const engine::Button* button : world.FindObjectsOfType<engine::Button>()) {
         if (OnScreen(*button)) {
-            json entry = Rect(client_, *button->GetComponent<engine::Widget>());
+            json entry = Rect(frontEnd_, *button->GetComponent<engine::Widget>());
             entry["name"] = button->gameObject().name();
             buttons.push_back(entry);
         }
@@ -67,7 +67,7 @@ std::string PageHook::State(int frame) const {
             {"at", {at.x, at.y, at.z}},
             {"speed", pad->qtdSpeed},
             {"button", button != nullptr && OnScreen(*button)
-                           ? Rect(client_, *button->GetComponent<engine::Widget>())
+                           ? Rect(frontEnd_, *button->GetComponent<engine::Widget>())
                            : json()}};
     }
     return state.dump();
@@ -91,7 +91,7 @@ std::string PageHook::Run(int command) {
             return json{{"ok", false}, {"why", "no equipment with its speed row to buy"}}.dump();
         }
         case Command::ShowInterstitial:
-            world.GetService<engine::AdsService>().local().ShowInterstitial();
+            world.GetService<engine::AdServiceSlot>().local().ShowInterstitial();
             return json{{"ok", true}}.dump();
         case Command::AddMoney:
             if (PlayerBehaviour* player = PlayerBehaviour::Instance()) {

@@ -7,7 +7,7 @@
 class EquipamentLevel;
 class GameSession;
 namespace client {
-class Client;
+class FrontEnd;
 }
 
 // What the page's test hook (window.pumpwick) can see and do, so browser tests check the
@@ -15,7 +15,8 @@ class Client;
 // the canvas's top-left corner, the unit of the page's touch and mouse events.
 class PageHook {
 public:
-    PageHook(GameSession& session, client::Client& client) : session_(session), client_(client) {}
+    PageHook(GameSession& session, client::FrontEnd& frontEnd)
+        : session_(session), frontEnd_(frontEnd) {}
 
     // {"frame", "seconds" (game time), "avatar": [x, y, z], "money", "volume", "adShowing",
     //  "buttons": [{name, x, y, w, h}],
@@ -36,6 +37,6 @@ public:
 
 private:
     GameSession& session_;
-    client::Client& client_;
+    client::FrontEnd& frontEnd_;
     engine::Ref<EquipamentLevel> pad_;
 };

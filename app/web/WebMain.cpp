@@ -1,4 +1,4 @@
-// Pumpwick in a web page: one game session and its client, driven by the page's frame
+// Pumpwick in a web page: one game session and its front end, driven by the page's frame
 // callback (requestAnimationFrame) rather than a loop of its own, on the save kept in the
 // page's localStorage. The page (web/index.html) sets Module.pumpwickOptions and listens
 // through Module.pumpwickEvent.
@@ -10,7 +10,7 @@
 
 #include "app/web/BrowserStorage.h"
 #include "app/web/PageHook.h"
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/WebStorageStore.h"
 #include "sim/FullGym.h"
@@ -28,7 +28,7 @@ constexpr int kScenePixels = 540 * 960;
 struct Page {
     BrowserStorage storage;
     std::unique_ptr<GameSession> session;
-    std::unique_ptr<client::Client> client;
+    std::unique_ptr<client::FrontEnd> frontEnd;
     std::unique_ptr<PageHook> hook;
     double previous = 0;
     int frames = 0;
@@ -63,12 +63,12 @@ EM_JS(void, ShareTextReader, (), { Module["pumpwickText"] = UTF8ToString; });
 
 void Frame() {
     Page& page = *gPage;
-    page.client->HandleEvents();
+    page.frontEnd->HandleEvents();
     const double now = emscripten_get_now() / 1000.0;
     const double realDt = page.frames == 0 ? 1.0 / 60.0 : now - page.previous;
     page.previous = now;
-    page.client->Advance(static_cast<float>(std::min(realDt, 0.1)), realDt);
-    page.client->DrawToWindow();
+    page.frontEnd->Advance(static_cast<float>(std::min(realDt, 0.1)), realDt);
+    page.frontEnd->DrawToWindow();
     if (++page.frames == 1) {
         TellPage("first-frame", "");
     }
@@ -143,16 +143,16 @@ int main() {
         return Fail(error);
     }
 
-    client::ClientOptions clientOptions;
-    clientOptions.size = {CanvasWidth(), CanvasHeight()};
-    clientOptions.fontPath = kFont;
-    clientOptions.sound = PageOption("sound", 1) != 0;
-    clientOptions.maxScenePixels = PageOption("scenePixels", kScenePixels);
-    page.client = std::make_unique<client::Client>(page.session->world());
-    if (!page.client->Open(clientOptions, &error)) {
+    client::FrontEndOptions frontEndOptions;
+    frontEndOptions.size = {CanvasWidth(), CanvasHeight()};
+    frontEndOptions.fontPath = kFont;
+    frontEndOptions.sound = PageOption("sound", 1) != 0;
+    frontEndOptions.maxScenePixels = PageOption("scenePixels", kScenePixels);
+    page.frontEnd = std::make_unique<client::FrontEnd>(page.session->world());
+    if (!page.frontEnd->Open(frontEndOptions, &error)) {
         return Fail(error);
     }
-    page.hook = std::make_unique<PageHook>(*page.session, *page.client);
+    page.hook = std::make_unique<PageHook>(*page.session, *page.frontEnd);
     ShareTextReader();
     if (!report.empty()) {
         TellPage("report", report.c_str());

@@ -5,7 +5,7 @@
 namespace engine {
 
 // What the game hears back from the advertising and account service. Calls arrive on
-// the game's loop (from AdsService's pump), never inside the request that caused them.
+// the game's loop (from AdServiceSlot's pump), never inside the request that caused them.
 class AdListener {
 public:
     virtual ~AdListener() = default;
@@ -48,7 +48,7 @@ public:
     // The device's back key: the service ends the application in its own way.
     virtual void Exit() = 0;
 
-    // Delivers the outcomes queued so far to the listener (AdsService calls it a frame).
+    // Delivers the outcomes queued so far to the listener (AdServiceSlot calls it a frame).
     virtual void Pump() = 0;
 
 private:

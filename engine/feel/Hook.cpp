@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/feel/FeedbackService.h"
+#include "engine/feel/HookField.h"
 #include "engine/scene/World.h"
 
 namespace engine {

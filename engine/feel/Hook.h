@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/data/Call.h"
-#include "engine/data/Registry.h"
 #include "engine/feel/FeedbackSink.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
@@ -46,12 +45,6 @@ public:
 
 private:
     std::shared_ptr<const std::vector<HookAction>> actions_;
-};
-
-// Lets components register Hook fields: c.field("walkFeel", &Player::walkFeel).
-template <>
-struct FieldCodec<Hook> {
-    static Assign<Hook> Parse(const nlohmann::json& v);
 };
 
 }  // namespace engine

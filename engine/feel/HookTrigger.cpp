@@ -1,6 +1,7 @@
 #include "engine/feel/HookTrigger.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/Log.h"
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "game/boosts/PropManager.h"
@@ -18,7 +18,7 @@ constexpr int kLogoSignedOut = 0;
 
 engine::AdService* CurrentAdService() {
     engine::World* world = engine::World::Current();
-    return world != nullptr ? &world->GetService<engine::AdsService>().current() : nullptr;
+    return world != nullptr ? &world->GetService<engine::AdServiceSlot>().current() : nullptr;
 }
 
 // Sign-in state is written for the device's own launcher and flushed at once.

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 
 void SinglePlayerMoneyManager::UpdateMoneyText(int newValue) {
     if (engine::Text* label = moneyText.get()) {

@@ -3,16 +3,12 @@
 #include <string>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/input/InputService.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-constexpr char kPlayerTag[] = "Player";
-
-}  // namespace
+#include "game/player/PlayerTag.h"
 
 void GameManager::Start() {
     player.reset(world().FindWithTag(kPlayerTag));

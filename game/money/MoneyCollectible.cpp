@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
@@ -11,6 +12,7 @@
 #include "game/core/PlayerMoney.h"
 #include "game/money/ClientBag.h"
 #include "game/people/Client.h"
+#include "game/player/PlayerTag.h"
 #include "game/stations/GymEquipment.h"
 
 namespace {
@@ -22,7 +24,7 @@ void MoneyCollectible::Awake() {
 }
 
 void MoneyCollectible::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     collected = true;

@@ -1,6 +1,7 @@
 #include "game/people/ClientFeels.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 
 PUMPWICK_COMPONENT(ClientFeels, [](auto& c) {
     c.field("onSpawning", &ClientFeels::onSpawning)

@@ -1,6 +1,7 @@
 #include "game/people/ClientPunchRagdoll.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "game/core/PlayerBehaviour.h"

@@ -5,10 +5,7 @@
 #include "engine/data/Registry.h"
 #include "engine/scene/World.h"
 #include "game/people/PeopleBasics.h"
-
-namespace {
-constexpr char kPlayerTag[] = "Player";
-}
+#include "game/player/PlayerTag.h"
 
 void Generator_Enemie::Start() {
     player.reset(world().FindWithTag(kPlayerTag));

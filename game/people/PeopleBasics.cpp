@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +18,7 @@
 #include "game/people/PeopleAnimFeel.h"
 #include "game/people/PeopleManager.h"
 #include "game/people/Qmanager.h"
+#include "game/player/PlayerTag.h"
 #include "game/player/Player_Basics.h"
 #include "game/player/Status_Player.h"
 #include "game/tutorial/TutorialManager.h"
@@ -28,7 +30,6 @@ namespace {
 constexpr int kReceptionQueue = 2;
 constexpr char kGymEntranceTag[] = "EndFollow";
 constexpr char kStreetEndTag[] = "EndOfStreet";
-constexpr char kPlayerTag[] = "Player";
 // The street ends a spawner's people walk to, where the "EndOfStreet" volumes lie.
 constexpr glm::vec3 kStreetEndOfSpawner2{-27.4f, 0.5f, -50.8f};
 constexpr glm::vec3 kStreetEndOfSpawner1{68.2f, 0.5f, -50.8f};

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/scene/World.h"
 #include "game/boosts/PropManager.h"
 #include "game/core/PlayerBehaviour.h"

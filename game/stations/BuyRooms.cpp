@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -15,6 +16,7 @@
 #include "game/core/SavedKeys.h"
 #include "game/core/StartOrder.h"
 #include "game/player/PlayerLevel.h"
+#include "game/player/PlayerTag.h"
 #include "game/stations/BillByBill.h"
 #include "game/stations/BuyRoomsFeels.h"
 
@@ -96,7 +98,7 @@ void BuyRooms::Update() {
 }
 
 void BuyRooms::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     PlayerStepOn.Invoke();
@@ -107,7 +109,7 @@ void BuyRooms::OnTriggerEnter(engine::Collider& other) {
 }
 
 void BuyRooms::OnTriggerStay(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
@@ -117,7 +119,7 @@ void BuyRooms::OnTriggerStay(engine::Collider& other) {
 }
 
 void BuyRooms::OnTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     timerStart = 0.0f;

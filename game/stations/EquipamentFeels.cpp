@@ -1,6 +1,7 @@
 #include "game/stations/EquipamentFeels.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 
 PUMPWICK_COMPONENT(EquipamentFeels, [](auto& c) {
     c.field("OnLevelUp", &EquipamentFeels::OnLevelUp).field("OnBuy", &EquipamentFeels::OnBuy);

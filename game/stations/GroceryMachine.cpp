@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -15,6 +16,7 @@
 #include "game/people/PeopleBasics.h"
 #include "game/people/Qmanager.h"
 #include "game/player/PlayerLevel.h"
+#include "game/player/PlayerTag.h"
 #include "game/stations/BillByBill.h"
 #include "game/stations/GroceryTriggerAUX.h"
 
@@ -133,7 +135,7 @@ void GroceryMachine::LevelGate() {
 }
 
 void GroceryMachine::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
+    if (other.gameObject().CompareTag(kPlayerTag)) {
         // A balance equal to the remaining price buys the machine, so only a shorter one
         // is told it cannot.
         PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
@@ -151,7 +153,7 @@ void GroceryMachine::OnTriggerEnter(engine::Collider& other) {
 }
 
 void GroceryMachine::OnTriggerStay(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     const GroceryTriggerAUX* aux = ActiveAuxTrigger();

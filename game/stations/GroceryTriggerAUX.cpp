@@ -1,13 +1,15 @@
 #include "game/stations/GroceryTriggerAUX.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/Collider.h"
+#include "game/player/PlayerTag.h"
 #include "game/stations/GroceryMachine.h"
 
 // The avatar counts as present only from its first stay on: entering and leaving both
 // clear the flag, so the machine never charges in the step the avatar arrives.
 void GroceryTriggerAUX::OnTriggerEnter(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     hasPlayer = false;
@@ -15,13 +17,13 @@ void GroceryTriggerAUX::OnTriggerEnter(engine::Collider& other) {
 }
 
 void GroceryTriggerAUX::OnTriggerStay(engine::Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
+    if (other.gameObject().CompareTag(kPlayerTag)) {
         hasPlayer = true;
     }
 }
 
 void GroceryTriggerAUX::OnTriggerExit(engine::Collider& other) {
-    if (!other.gameObject().CompareTag("Player")) {
+    if (!other.gameObject().CompareTag(kPlayerTag)) {
         return;
     }
     hasPlayer = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -13,6 +14,7 @@
 #include "game/core/SavedKeys.h"
 #include "game/people/Client.h"
 #include "game/people/PeopleBasics.h"
+#include "game/player/PlayerTag.h"
 #include "game/stations/BillByBill.h"
 #include "game/stations/EquipamentFeels.h"
 
@@ -76,7 +78,7 @@ void GymEquipment::Update() {
 }
 
 void GymEquipment::OnTriggerEnter(engine::Collider& other) {
-    if (other.gameObject().CompareTag("Player")) {
+    if (other.gameObject().CompareTag(kPlayerTag)) {
         PlayerStepOn.Invoke();
         PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
         if (wallet != nullptr && wallet->currentMoney < price) {
@@ -91,13 +93,13 @@ void GymEquipment::OnTriggerEnter(engine::Collider& other) {
 }
 
 void GymEquipment::OnTriggerStay(engine::Collider& other) {
-    if (other.gameObject().CompareTag("Player") && !isPurchased) {
+    if (other.gameObject().CompareTag(kPlayerTag) && !isPurchased) {
         BuyEquipament();
     }
 }
 
 void GymEquipment::OnTriggerExit(engine::Collider& other) {
-    if (other.gameObject().CompareTag("Player") && !isPurchased) {
+    if (other.gameObject().CompareTag(kPlayerTag) && !isPurchased) {
         timerStart = 0.0f;
         PlayerStepOut.Invoke();
     }

@@ -1,6 +1,7 @@
 #include "game/stations/NewRoomGrocery.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "game/people/GroceryManager.h"
 #include "game/stations/GroceryMachine.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "game/people/GymRoomManager.h"
 #include "game/stations/GymEquipment.h"
 

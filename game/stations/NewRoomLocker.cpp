@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "game/people/LockerManager.h"
 #include "game/stations/Locker.h"
 #include "game/stations/ReceptionDesk.h"

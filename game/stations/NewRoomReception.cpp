@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "game/people/ReceptionManager.h"
 #include "game/stations/ReceptionDesk.h"
 

@@ -3,15 +3,11 @@
 #include <string>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-
-namespace {
-
-constexpr char kPlayerTag[] = "Player";
-
-}  // namespace
+#include "game/player/PlayerTag.h"
 
 void BuyRoomsTutorial::Start() {
     currentPrice = price;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -11,11 +12,10 @@
 #include "game/people/Client.h"
 #include "game/people/ClientBehaviour.h"
 #include "game/people/ClientTiredness.h"
+#include "game/player/PlayerTag.h"
 #include "game/stations/GymEquipment.h"
 
 namespace {
-
-constexpr char kPlayerTag[] = "Player";
 
 void SetShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (engine::SceneObject* target = object.get()) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Text.h"
 #include "game/core/SavedKeys.h"

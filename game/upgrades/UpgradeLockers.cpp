@@ -1,6 +1,7 @@
 #include "game/upgrades/UpgradeLockers.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -150,7 +151,7 @@ void UpgradeLockers::SelfDestruct() {
         return;
     }
     Show(cameraZoomOut.get(), false);
-    OnDestroy.Invoke();
+    onDestroyHook.Invoke();
     world().Destroy(&gameObject(), timeToDestroy);
 }
 
@@ -183,7 +184,7 @@ PUMPWICK_COMPONENT(UpgradeLockers, [](auto& c) {
         .field("PlayerStepOut", &UpgradeLockers::PlayerStepOut)
         .field("CannotBuyOn", &UpgradeLockers::CannotBuyOn)
         .field("CannotBuyOut", &UpgradeLockers::CannotBuyOut)
-        .field("OnDestroy", &UpgradeLockers::OnDestroy)
+        .field("OnDestroy", &UpgradeLockers::onDestroyHook)
         .field("indexLockerButton", &UpgradeLockers::indexLockerButton)
         .op("BuySpeed", &UpgradeLockers::BuySpeed)
         .op("BuyCapacity", &UpgradeLockers::BuyCapacity)

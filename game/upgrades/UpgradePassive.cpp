@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

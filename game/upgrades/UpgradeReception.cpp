@@ -1,6 +1,7 @@
 #include "game/upgrades/UpgradeReception.h"
 
 #include "engine/data/Registry.h"
+#include "engine/feel/HookField.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -230,7 +231,7 @@ void UpgradeReception::SelfDestruct() {
         return;
     }
     Show(cameraZoomOut.get(), false);
-    OnDestroy.Invoke();
+    onDestroyHook.Invoke();
     world().Destroy(&gameObject(), timeToDetroy);
 }
 
@@ -277,7 +278,7 @@ PUMPWICK_COMPONENT(UpgradeReception, [](auto& c) {
         .field("PlayerStepOut", &UpgradeReception::PlayerStepOut)
         .field("CannotBuyOn", &UpgradeReception::CannotBuyOn)
         .field("CannotBuyOut", &UpgradeReception::CannotBuyOut)
-        .field("OnDestroy", &UpgradeReception::OnDestroy)
+        .field("OnDestroy", &UpgradeReception::onDestroyHook)
         .field("indexReceptionButton", &UpgradeReception::indexReceptionButton)
         .op("BuySpeed", &UpgradeReception::BuySpeed)
         .op("BuyCapacity", &UpgradeReception::BuyCapacity)

@@ -54,8 +54,8 @@ public:
     float timeToDecrease = 0.0f;      // taken off each desk's service time per level
     float timeToDetroy = 0.0f;        // from completion to the pad's destruction
     engine::Ref<engine::SceneObject> cameraZoomOut;
-    // Named as the scene data names it; it hides, not overrides, the engine's step.
-    engine::Hook OnDestroy;
+    // "OnDestroy" in scene data; named apart from the component step of that name.
+    engine::Hook onDestroyHook;
     int indexReceptionButton = 0;  // this pad's number in its counter keys
 
     // Row buttons and the panel's close button.

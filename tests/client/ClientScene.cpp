@@ -108,7 +108,7 @@ engine::Widget* ClientScene::AddWorldLabel(const std::string& text, engine::Colo
 }
 
 OpenClient::OpenClient(engine::World& world, glm::ivec2 size) : client(world) {
-    client::ClientOptions options;
+    client::FrontEndOptions options;
     options.size = size;
     options.hidden = true;
     options.sound = false;

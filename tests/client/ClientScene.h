@@ -6,7 +6,7 @@
 #include <glm/vec2.hpp>
 
 #include "TestWorld.h"
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 #include "client/RenderTarget.h"
 #include "engine/Color.h"
 #include "engine/data/Call.h"
@@ -58,7 +58,7 @@ struct ClientScene {
 
 // A hidden client on the scene's world, without sound.
 struct OpenClient {
-    client::Client client;
+    client::FrontEnd client;
     explicit OpenClient(engine::World& world, glm::ivec2 size = kScreen);
 };
 

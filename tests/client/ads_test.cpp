@@ -3,7 +3,7 @@
 
 #include "ClientScene.h"
 #include "client/AdCard.h"
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct AdFixture {
     ClientScene scene;
     OpenClient open{scene.world};
     RewardLog log;
-    engine::AdsService& ads = scene.world.GetService<engine::AdsService>();
+    engine::AdServiceSlot& ads = scene.world.GetService<engine::AdServiceSlot>();
 
     AdFixture() {
         ads.current().SetListener(&log);

@@ -33,10 +33,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 // window's own events. Videos finish at once, as in the headless game.
 struct Gym {
     GameSession session;
-    client::Client client;
+    client::FrontEnd client;
 
     Gym() : session(Fresh()), client(Opened(session)) {
-        client::ClientOptions options;
+        client::FrontEndOptions options;
         options.size = kScreen;
         options.hidden = true;
         options.sound = false;

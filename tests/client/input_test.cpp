@@ -186,8 +186,8 @@ TEST(ClientInput, F12SavesAScreenshotWhereItWasToldTo) {
     std::filesystem::remove_all(directory);
     std::filesystem::create_directories(directory);
     ClientScene scene;
-    client::Client client(scene.world);
-    client::ClientOptions options;
+    client::FrontEnd client(scene.world);
+    client::FrontEndOptions options;
     options.hidden = true;
     options.sound = false;
     options.screenshotDirectory = directory.string();

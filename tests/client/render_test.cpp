@@ -116,8 +116,8 @@ TEST(ClientRender, ACappedSceneIsStretchedUnderLabelsDrawnAtFullResolution) {
     float scale = 0;
     for (const double cap : {0.0, kScreen.x * kScreen.y * 1.0}) {
         ClientScene scene;
-        client::Client client(scene.world);
-        client::ClientOptions options;
+        client::FrontEnd client(scene.world);
+        client::FrontEndOptions options;
         options.size = large;
         options.hidden = true;
         options.sound = false;

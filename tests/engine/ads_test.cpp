@@ -7,7 +7,7 @@
 
 #include "ScriptedAds.h"
 #include "TestWorld.h"
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/ads/LocalAdService.h"
 
 namespace {
@@ -37,7 +37,7 @@ class LocalAds : public ::testing::Test {
 protected:
     void SetUp() override { ads().SetListener(&outcomes); }
     void TearDown() override { ads().SetListener(nullptr); }
-    engine::LocalAdService& ads() { return world.GetService<engine::AdsService>().local(); }
+    engine::LocalAdService& ads() { return world.GetService<engine::AdServiceSlot>().local(); }
 
     TestWorld world;
     Outcomes outcomes;
@@ -165,10 +165,10 @@ TEST(AdPolicies, ParseTheOptionWordsAndRejectOthers) {
     }
 }
 
-TEST(AdsServices, AnotherServiceTakesOverTheListenerAndHandsItBack) {
+TEST(AdServiceSlot, AnotherServiceTakesOverTheListenerAndHandsItBack) {
     TestWorld world;
     Outcomes outcomes;
-    auto& ads = world.GetService<engine::AdsService>();
+    auto& ads = world.GetService<engine::AdServiceSlot>();
     ads.current().SetListener(&outcomes);
     {
         ScriptedAds scripted(world);

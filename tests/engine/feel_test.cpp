@@ -10,6 +10,7 @@
 #include "engine/data/SceneLibrary.h"
 #include "engine/feel/FeedbackService.h"
 #include "engine/feel/Hook.h"
+#include "engine/feel/HookField.h"
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include <sstream>
 
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/scene/World.h"
 
 namespace testing_support {
 
 ScriptedAds::ScriptedAds(engine::World& world) : world_(&world) {
-    world.GetService<engine::AdsService>().Use(this);
+    world.GetService<engine::AdServiceSlot>().Use(this);
 }
 
 ScriptedAds::~ScriptedAds() {
     if (world_ != nullptr) {
-        auto& ads = world_->GetService<engine::AdsService>();
+        auto& ads = world_->GetService<engine::AdServiceSlot>();
         if (&ads.current() == this) {
             ads.Use(nullptr);
         }

@@ -56,7 +56,7 @@ struct LockerRoom {
         pad->timeToDestroy = kTimeToDestroy;
         pad->CannotBuyOn = SoundHook("refused");
         pad->lightFxOnGround = SoundHook("light");
-        pad->OnDestroy = SoundHook("pad gone");
+        pad->onDestroyHook = SoundHook("pad gone");
         object->SetActive(true);
         world.Step(1, kStep);
         hub.SetWallet(10000);

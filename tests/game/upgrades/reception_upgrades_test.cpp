@@ -99,7 +99,7 @@ struct Reception {
         pad->timeToDetroy = kTimeToDestroy;
         pad->CannotBuyOn = SoundHook("refused");
         pad->lightFxOnGround = SoundHook("light");
-        pad->OnDestroy = SoundHook("pad gone");
+        pad->onDestroyHook = SoundHook("pad gone");
         object->SetActive(true);
     }
 

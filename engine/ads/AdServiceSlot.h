@@ -6,12 +6,12 @@
 
 namespace engine {
 
-// The world's advertising service: the local stand-in (policy `watch`) unless another
-// is put in its place. Each frame, after the per-frame steps, it pumps the service in use
+// The world's slot for the advertising service in use: the local stand-in (policy `watch`) unless
+// another is put in its place. Each frame, after the per-frame steps, it pumps the service in use
 // so outcomes reach the game on its own loop.
-class AdsService : public Service {
+class AdServiceSlot : public Service {
 public:
-    explicit AdsService(World& world) : Service(world) {}
+    explicit AdServiceSlot(World& world) : Service(world) {}
 
     AdService& current() const { return *current_; }
     LocalAdService& local() { return local_; }

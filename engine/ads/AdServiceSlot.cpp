@@ -1,8 +1,8 @@
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 
 namespace engine {
 
-void AdsService::Use(AdService* service) {
+void AdServiceSlot::Use(AdService* service) {
     AdService* next = service != nullptr ? service : &local_;
     if (next == current_) {
         return;
@@ -12,7 +12,7 @@ void AdsService::Use(AdService* service) {
     current_ = next;
 }
 
-void AdsService::FrameStep(float /*dt*/) {
+void AdServiceSlot::FrameStep(float /*dt*/) {
     current_->Pump();
 }
 

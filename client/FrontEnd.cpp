@@ -1,4 +1,4 @@
-#include "client/Client.h"
+#include "client/FrontEnd.h"
 
 #include <SDL2/SDL.h>
 
@@ -11,7 +11,7 @@
 
 #include "client/FontLocator.h"
 #include "client/Gl.h"
-#include "engine/ads/AdsService.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/feel/FeedbackService.h"
 #include "engine/input/InputService.h"
@@ -73,9 +73,9 @@ std::string ScreenshotName() {
 
 }  // namespace
 
-Client::Client(engine::World& world) : world_(world) {}
+FrontEnd::FrontEnd(engine::World& world) : world_(world) {}
 
-Client::~Client() {
+FrontEnd::~FrontEnd() {
     engine::FeedbackService& feedback = world_.GetService<engine::FeedbackService>();
     if (feedback.sink() == &feedback_) {
         feedback.SetSink(nullptr);
@@ -83,7 +83,7 @@ Client::~Client() {
     adCard_.reset();
 }
 
-bool Client::Open(const ClientOptions& options, std::string* error) {
+bool FrontEnd::Open(const FrontEndOptions& options, std::string* error) {
     options_ = options;
     Window::Options windowOptions;
     windowOptions.size = options.size;
@@ -102,12 +102,12 @@ bool Client::Open(const ClientOptions& options, std::string* error) {
     }
     world_.GetService<engine::FeedbackService>().SetSink(&feedback_);
     if (options.adCards) {
-        adCard_ = std::make_unique<AdCard>(world_.GetService<engine::AdsService>().local());
+        adCard_ = std::make_unique<AdCard>(world_.GetService<engine::AdServiceSlot>().local());
     }
     return true;
 }
 
-bool Client::LoadFont(const std::string& requested, std::string* error) {
+bool FrontEnd::LoadFont(const std::string& requested, std::string* error) {
     std::string reasons;
     for (const std::string& path : FontCandidates(requested)) {
         std::string reason;
@@ -130,11 +130,11 @@ bool Client::LoadFont(const std::string& requested, std::string* error) {
     return false;
 }
 
-void Client::Run(const std::function<void()>& onFocusLost) {
+void FrontEnd::Run(const std::function<void()>& onFocusLost) {
     onFocusLost_ = onFocusLost;
     using Clock = std::chrono::steady_clock;
     Clock::time_point previous = Clock::now();
-    engine::LocalAdService& ads = world_.GetService<engine::AdsService>().local();
+    engine::LocalAdService& ads = world_.GetService<engine::AdServiceSlot>().local();
     while (HandleEvents() && !ads.exitRequested()) {
         const Clock::time_point now = Clock::now();
         const double realDt = std::chrono::duration<double>(now - previous).count();
@@ -145,7 +145,7 @@ void Client::Run(const std::function<void()>& onFocusLost) {
     onFocusLost_ = nullptr;
 }
 
-bool Client::HandleEvents() {
+bool FrontEnd::HandleEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         HandleEvent(event);
@@ -153,7 +153,7 @@ bool Client::HandleEvents() {
     return !quit_;
 }
 
-void Client::Advance(float dt, double realDt) {
+void FrontEnd::Advance(float dt, double realDt) {
     UseScreenSize(viewSize_.x > 0 ? viewSize_ : window_.drawableSize());
     if (adShowing()) {
         adCard_->Update(realDt);
@@ -169,12 +169,12 @@ void Client::Advance(float dt, double realDt) {
 
 // The 3D view is always drawn offscreen, since its shadows need the target's alpha channel
 // (a window's may have none); the window then shows exactly what screenshots show.
-void Client::DrawToWindow() {
+void FrontEnd::DrawToWindow() {
     DrawFrame(window_.drawableSize(), nullptr);
     window_.Swap();
 }
 
-Picture Client::RenderOffscreen(glm::ivec2 size) {
+Picture FrontEnd::RenderOffscreen(glm::ivec2 size) {
     const RenderTarget* drawn = DrawFrame(size, &frame_);
     if (drawn == nullptr) {
         return {};
@@ -184,18 +184,18 @@ Picture Client::RenderOffscreen(glm::ivec2 size) {
     return picture;
 }
 
-bool Client::DrawOffscreen(glm::ivec2 size) {
+bool FrontEnd::DrawOffscreen(glm::ivec2 size) {
     return DrawFrame(size, &frame_) != nullptr;
 }
 
-void Client::FinishDrawing() const {
+void FrontEnd::FinishDrawing() const {
     glFinish();
 }
 
 // The interface keeps the proportions it was laid out for: the reference screen is
 // scaled to fit the viewport, and the interface's own screen size is the viewport in
 // those scaled pixels.
-void Client::UseScreenSize(glm::ivec2 viewport) {
+void FrontEnd::UseScreenSize(glm::ivec2 viewport) {
     const glm::vec2 size = glm::max(glm::vec2(viewport), glm::vec2(1.0f));
     const glm::vec2 reference = glm::max(snapshot_.referenceSize, glm::vec2(1.0f));
     uiScale_ = std::min(size.x / reference.x, size.y / reference.y);
@@ -204,7 +204,7 @@ void Client::UseScreenSize(glm::ivec2 viewport) {
 
 // The 3D view at no more than the scene pixel cap: a phone's screen has several times
 // the pixels its GPU can shade every frame, while text wants every one of them.
-glm::ivec2 Client::SceneSize(glm::ivec2 viewport) const {
+glm::ivec2 FrontEnd::SceneSize(glm::ivec2 viewport) const {
     const double pixels = static_cast<double>(viewport.x) * static_cast<double>(viewport.y);
     if (options_.maxScenePixels <= 0 || pixels <= options_.maxScenePixels) {
         return viewport;
@@ -213,7 +213,7 @@ glm::ivec2 Client::SceneSize(glm::ivec2 viewport) const {
     return glm::max(glm::ivec2(glm::dvec2(viewport) * shrink), glm::ivec2(1));
 }
 
-const RenderTarget* Client::DrawFrame(glm::ivec2 viewport, RenderTarget* output) {
+const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* output) {
     const glm::ivec2 sceneSize = SceneSize(viewport);
     if (!scene_.Bind(sceneSize)) {
         return nullptr;
@@ -254,7 +254,7 @@ const RenderTarget* Client::DrawFrame(glm::ivec2 viewport, RenderTarget* output)
     return drawn;
 }
 
-glm::vec2 Client::ToInterface(glm::vec2 windowPoint) const {
+glm::vec2 FrontEnd::ToInterface(glm::vec2 windowPoint) const {
     const glm::vec2 window = glm::max(glm::vec2(window_.size()), glm::vec2(1.0f));
     const glm::vec2 drawable(window_.drawableSize());
     const glm::vec2 pixels(windowPoint.x * drawable.x / window.x,
@@ -262,14 +262,14 @@ glm::vec2 Client::ToInterface(glm::vec2 windowPoint) const {
     return pixels / uiScale_;
 }
 
-glm::vec2 Client::ToWindow(glm::vec2 interfacePoint) const {
+glm::vec2 FrontEnd::ToWindow(glm::vec2 interfacePoint) const {
     const glm::vec2 window(window_.size());
     const glm::vec2 drawable = glm::max(glm::vec2(window_.drawableSize()), glm::vec2(1.0f));
     const glm::vec2 pixels = interfacePoint * uiScale_;
     return {pixels.x * window.x / drawable.x, window.y - pixels.y * window.y / drawable.y};
 }
 
-glm::vec2 Client::KeyDirection() const {
+glm::vec2 FrontEnd::KeyDirection() const {
     const engine::InputService& input = world_.GetService<engine::InputService>();
     auto held = [&input](engine::Key a, engine::Key b) {
         return input.GetKey(a) || input.GetKey(b);
@@ -281,7 +281,7 @@ glm::vec2 Client::KeyDirection() const {
     return {x, y};
 }
 
-void Client::HandleEvent(const SDL_Event& event) {
+void FrontEnd::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
@@ -361,18 +361,18 @@ void Client::HandleEvent(const SDL_Event& event) {
     }
 }
 
-glm::vec2 Client::FingerPoint(const SDL_TouchFingerEvent& finger) const {
+glm::vec2 FrontEnd::FingerPoint(const SDL_TouchFingerEvent& finger) const {
     const glm::vec2 window(window_.size());
     return ToInterface({finger.x * window.x, finger.y * window.y});
 }
 
-engine::Button* Client::ButtonAt(glm::vec2 position) const {
+engine::Button* FrontEnd::ButtonAt(glm::vec2 position) const {
     return adShowing() ? nullptr : world_.GetService<engine::UiService>().HitTest(position).button;
 }
 
 // A second finger, while the first steers, can only press buttons: a tap that lifts
 // inside the button it came down on.
-void Client::TapDown(int64_t finger, glm::vec2 position) {
+void FrontEnd::TapDown(int64_t finger, glm::vec2 position) {
     if (engine::Button* button = ButtonAt(position)) {
         tapFinger_ = finger;
         tapButton_.reset(button);
@@ -380,11 +380,11 @@ void Client::TapDown(int64_t finger, glm::vec2 position) {
     }
 }
 
-engine::Button* Client::TappedButton(int64_t finger) const {
+engine::Button* FrontEnd::TappedButton(int64_t finger) const {
     return finger == tapFinger_ ? tapButton_.get() : nullptr;
 }
 
-void Client::PointerDown(glm::vec2 position) {
+void FrontEnd::PointerDown(glm::vec2 position) {
     if (adShowing()) {
         adCard_->Press(position, world_.GetService<engine::UiService>().screenSize());
         return;
@@ -393,17 +393,17 @@ void Client::PointerDown(glm::vec2 position) {
     world_.GetService<engine::UiService>().PointerDown(position);
 }
 
-void Client::PointerDrag(glm::vec2 position) {
+void FrontEnd::PointerDrag(glm::vec2 position) {
     if (!adShowing()) {
         world_.GetService<engine::UiService>().Drag(position);
     }
 }
 
-void Client::PointerUp(glm::vec2 position) {
+void FrontEnd::PointerUp(glm::vec2 position) {
     world_.GetService<engine::UiService>().PointerUp(position);
 }
 
-void Client::SaveScreenshot() {
+void FrontEnd::SaveScreenshot() {
     const std::filesystem::path directory =
         options_.screenshotDirectory.empty() ? std::filesystem::current_path()
                                              : std::filesystem::path(options_.screenshotDirectory);

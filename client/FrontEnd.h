@@ -34,7 +34,7 @@ class World;
 
 namespace client {
 
-struct ClientOptions {
+struct FrontEndOptions {
     glm::ivec2 size{540, 960};
     bool fullscreen = false;
     bool hidden = false;              // no window on screen: frames only offscreen (shots, tests)
@@ -51,15 +51,15 @@ struct ClientOptions {
 // widgets, particles), text, sound, pointer and keyboard input and the ad card. It draws
 // whatever scene the world holds from its render components and widgets, and drives the
 // world's frames; it writes no game state of its own.
-class Client {
+class FrontEnd {
 public:
-    explicit Client(engine::World& world);
-    ~Client();
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
+    explicit FrontEnd(engine::World& world);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
 
     // False with a sentence in *error (no window, no GL 3.3, no font).
-    bool Open(const ClientOptions& options, std::string* error);
+    bool Open(const FrontEndOptions& options, std::string* error);
 
     // Plays until the window closes or the game asks to exit; onFocusLost runs whenever
     // the window loses focus.
@@ -124,7 +124,7 @@ private:
     FeedbackPlayer feedback_{sounds_, particles_};
     std::unique_ptr<AdCard> adCard_;
     KeyboardSteering steering_;
-    ClientOptions options_;
+    FrontEndOptions options_;
     std::function<void()> onFocusLost_;
     glm::ivec2 viewSize_{0};  // of the last frame drawn: the interface is laid out for it
     float uiScale_ = 1.0f;
