@@ -156,8 +156,8 @@ export async function play(page, seconds) {
   });
 }
 
-// The touch screen, in CSS pixels, as the browser's own touch events. Each event lists
-// every finger still down, as a real screen reports them.
+// The touch screen, in CSS pixels, as the browser's own touch events: a start or a move
+// lists every finger down, an end the finger that lifts (what Chromium's protocol wants).
 export class TouchScreen {
   constructor(cdp) {
     this.cdp = cdp;
@@ -166,21 +166,21 @@ export class TouchScreen {
   static async of(page) {
     return new TouchScreen(await page.context().newCDPSession(page));
   }
-  send(type) {
-    const touchPoints = [...this.fingers].map(([id, p]) => ({ ...p, id, radiusX: 4, radiusY: 4 }));
+  send(type, ids) {
+    const touchPoints = ids.map((id) => ({ ...this.fingers.get(id), id, radiusX: 4, radiusY: 4 }));
     return this.cdp.send("Input.dispatchTouchEvent", { type, touchPoints });
   }
   down(id, x, y) {
     this.fingers.set(id, { x, y });
-    return this.send("touchStart");
+    return this.send("touchStart", [...this.fingers.keys()]);
   }
   move(id, x, y) {
     this.fingers.set(id, { x, y });
-    return this.send("touchMove");
+    return this.send("touchMove", [...this.fingers.keys()]);
   }
-  up(id) {
+  async up(id) {
+    await this.send("touchEnd", [id]);
     this.fingers.delete(id);
-    return this.send("touchEnd");
   }
 }
 
