@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/prefs/SqliteStore.h"
+#include "engine/prefs/WebStorageStore.h"
 
 namespace {
 
@@ -24,9 +26,39 @@ double Percentile99(std::vector<double> latencies) {
     return latencies[rank];
 }
 
-// One busy frame on the file store: the wallet, the experience and an upgrade counter
-// change, and the end of the frame makes them durable. The occasional checkpoint of a long
-// session without quiet moments lands in the timings too.
+// The save of a well-advanced game, so commits touch a save of realistic size.
+void FillAdvancedSave(engine::PreferenceStore& store) {
+    for (int index = 0; index < 200; ++index) {
+        store.SetString("Grocery " + std::to_string(index), "popo");
+        store.SetInt("GymMoney " + std::to_string(index), index);
+    }
+    store.Flush();
+}
+
+// Busy frames, one an iteration: the wallet, the experience and an upgrade counter change,
+// and the end of the frame makes them durable. Sets each frame's p99 and max latency.
+void RunBusyFrames(benchmark::State& state, engine::PreferenceStore& store) {
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(state.max_iterations));
+    int frame = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ++frame;
+        store.SetInt("Money", frame * 10);
+        store.SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
+        store.SetInt("GymSpeed 3", frame);
+        store.EndFrame();
+        latencies.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    state.counters["p99_us"] = Percentile99(latencies);
+    state.counters["max_us"] =
+        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
+}
+
+// On the file store. The occasional checkpoint of a long session without quiet moments
+// lands in the timings too.
 void BM_SaveCommit(benchmark::State& state) {
     std::string folder =
         (std::filesystem::temp_directory_path() / "pumpwick-bench-save-XXXXXX").string();
@@ -34,7 +66,6 @@ void BM_SaveCommit(benchmark::State& state) {
         state.SkipWithError("cannot make a temporary folder");
         return;
     }
-    std::vector<double> latencies;
     {
         std::unique_ptr<engine::SqliteStore> store =
             engine::SqliteStore::Open(folder + "/save.sqlite");
@@ -42,35 +73,35 @@ void BM_SaveCommit(benchmark::State& state) {
             state.SkipWithError("cannot open the save");
             return;
         }
-        // The save of a well-advanced game, so commits touch a tree of realistic size.
-        for (int index = 0; index < 200; ++index) {
-            store->SetString("Grocery " + std::to_string(index), "popo");
-            store->SetInt("GymMoney " + std::to_string(index), index);
-        }
-        store->Flush();
-
-        latencies.reserve(static_cast<std::size_t>(state.max_iterations));
-        int frame = 0;
-        for (auto _ : state) {
-            const auto start = std::chrono::steady_clock::now();
-            ++frame;
-            store->SetInt("Money", frame * 10);
-            store->SetFloat("XP", static_cast<float>(frame % 1000) * 0.1f);
-            store->SetInt("GymSpeed 3", frame);
-            store->EndFrame();
-            latencies.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
-        }
+        FillAdvancedSave(*store);
+        RunBusyFrames(state, *store);
     }
     std::error_code error;
     std::filesystem::remove_all(folder, error);
-
-    state.counters["p99_us"] = Percentile99(latencies);
-    state.counters["max_us"] =
-        latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
 }
 BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Storage that keeps the last text, as localStorage does, without the browser's own cost.
+class HeldText final : public engine::KeyValueStorage {
+public:
+    std::optional<std::string> Read(const std::string&) const override { return std::nullopt; }
+    bool Write(const std::string&, const std::string& text) override {
+        text_.assign(text);
+        return true;
+    }
+
+private:
+    std::string text_;
+};
+
+// On the browser's store: the whole record is rebuilt and handed over every frame.
+void BM_WebSaveCommit(benchmark::State& state) {
+    HeldText storage;
+    std::unique_ptr<engine::WebStorageStore> store = engine::WebStorageStore::Open(storage);
+    FillAdvancedSave(*store);
+    RunBusyFrames(state, *store);
+}
+BENCHMARK(BM_WebSaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

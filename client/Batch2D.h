@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
 
+#include "client/Gl.h"
 #include "client/GlProgram.h"
 #include "engine/Color.h"
 

@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
+
+#include "client/Gl.h"
 
 namespace client {
 

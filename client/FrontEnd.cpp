@@ -1,20 +1,22 @@
 #include "client/FrontEnd.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
 
 #include "client/FontLocator.h"
+#include "client/Gl.h"
 #include "engine/ads/AdServiceSlot.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/feel/FeedbackService.h"
 #include "engine/input/InputService.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/UiService.h"
 
 namespace client {
@@ -90,13 +92,8 @@ bool FrontEnd::Open(const FrontEndOptions& options, std::string* error) {
     if (!window_.Open(windowOptions, error)) {
         return false;
     }
-    if (epoxy_gl_version() < 33) {
-        *error = "OpenGL 3.3 is needed; the driver offers " +
-                 std::to_string(epoxy_gl_version() / 10) + "." +
-                 std::to_string(epoxy_gl_version() % 10);
-        return false;
-    }
-    if (!meshes_.Init(error) || !batch_.Init(error) || !LoadFont(options.fontPath, error)) {
+    if (!GlIsEnough(error) || !meshes_.Init(error) || !batch_.Init(error) ||
+        !LoadFont(options.fontPath, error)) {
         return false;
     }
     font_.InitAtlas();
@@ -172,31 +169,25 @@ void FrontEnd::Advance(float dt, double realDt) {
     sounds_.SetMasterVolume(world_.GetService<engine::AudioService>().masterVolume());
 }
 
-// Through the offscreen target, whose alpha channel the shadows need (a window's may
-// have none), so the window shows exactly what screenshots show.
+// The 3D view is always drawn offscreen, since its shadows need the target's alpha channel
+// (a window's may have none); the window then shows exactly what screenshots show.
 void FrontEnd::DrawToWindow() {
-    const glm::ivec2 size = window_.drawableSize();
-    if (DrawOffscreen(size)) {
-        target_.BlitToWindow();
-    }
+    DrawFrame(window_.drawableSize(), nullptr);
     window_.Swap();
 }
 
 Picture FrontEnd::RenderOffscreen(glm::ivec2 size) {
-    if (!DrawOffscreen(size)) {
+    const RenderTarget* drawn = DrawFrame(size, &frame_);
+    if (drawn == nullptr) {
         return {};
     }
-    Picture picture = target_.Read();
+    Picture picture = drawn->Read();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return picture;
 }
 
 bool FrontEnd::DrawOffscreen(glm::ivec2 size) {
-    if (!target_.Bind(size)) {
-        return false;
-    }
-    DrawFrame(size);
-    return true;
+    return DrawFrame(size, &frame_) != nullptr;
 }
 
 void FrontEnd::FinishDrawing() const {
@@ -213,7 +204,22 @@ void FrontEnd::UseScreenSize(glm::ivec2 viewport) {
     world_.GetService<engine::UiService>().SetScreenSize(size / uiScale_);
 }
 
-void FrontEnd::DrawFrame(glm::ivec2 viewport) {
+// The 3D view at no more than the scene pixel cap: a phone's screen has several times
+// the pixels its GPU can shade every frame, while text wants every one of them.
+glm::ivec2 FrontEnd::SceneSize(glm::ivec2 viewport) const {
+    const double pixels = static_cast<double>(viewport.x) * static_cast<double>(viewport.y);
+    if (options_.maxScenePixels <= 0 || pixels <= options_.maxScenePixels) {
+        return viewport;
+    }
+    const double shrink = std::sqrt(options_.maxScenePixels / pixels);
+    return glm::max(glm::ivec2(glm::dvec2(viewport) * shrink), glm::ivec2(1));
+}
+
+const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* output) {
+    const glm::ivec2 sceneSize = SceneSize(viewport);
+    if (!scene_.Bind(sceneSize)) {
+        return nullptr;
+    }
     snapshot_.Gather(world_, feedback_.punches());
     viewSize_ = viewport;
     UseScreenSize(viewport);
@@ -221,11 +227,22 @@ void FrontEnd::DrawFrame(glm::ivec2 viewport) {
         CameraView::Build(world_, snapshot_.rig, feedback_.cameraShake(), viewport);
     motion_.Pose(snapshot_, &posed_);
 
-    glViewport(0, 0, viewport.x, viewport.y);
+    glViewport(0, 0, sceneSize.x, sceneSize.y);
     glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     meshes_.Draw(snapshot_, posed_, camera);
 
+    // At full size the interface goes straight onto the scene; otherwise the scene is
+    // stretched onto the output first and the interface drawn there at its own resolution.
+    const RenderTarget* drawn = &scene_;
+    if (sceneSize != viewport) {
+        if (output != nullptr && !output->Bind(viewport)) {
+            return nullptr;
+        }
+        scene_.BlitTo(output, viewport);
+        drawn = output;
+    }
+    glViewport(0, 0, viewport.x, viewport.y);
     batch_.Begin(viewport, font_.atlas());
     particles_.Draw(camera, batch_);
     widgets_.Draw(snapshot_, camera, uiScale_, batch_, text_);
@@ -233,6 +250,10 @@ void FrontEnd::DrawFrame(glm::ivec2 viewport) {
         adCard_->Draw(world_.GetService<engine::UiService>().screenSize(), uiScale_, batch_, text_);
     }
     batch_.Flush();
+    if (output == nullptr && drawn == &scene_) {
+        scene_.BlitToWindow();
+    }
+    return drawn;
 }
 
 glm::vec2 FrontEnd::ToInterface(glm::vec2 windowPoint) const {
@@ -241,6 +262,13 @@ glm::vec2 FrontEnd::ToInterface(glm::vec2 windowPoint) const {
     const glm::vec2 pixels(windowPoint.x * drawable.x / window.x,
                            (window.y - windowPoint.y) * drawable.y / window.y);
     return pixels / uiScale_;
+}
+
+glm::vec2 FrontEnd::ToWindow(glm::vec2 interfacePoint) const {
+    const glm::vec2 window(window_.size());
+    const glm::vec2 drawable = glm::max(glm::vec2(window_.drawableSize()), glm::vec2(1.0f));
+    const glm::vec2 pixels = interfacePoint * uiScale_;
+    return {pixels.x * window.x / drawable.x, window.y - pixels.y * window.y / drawable.y};
 }
 
 glm::vec2 FrontEnd::KeyDirection() const {
@@ -283,25 +311,34 @@ void FrontEnd::HandleEvent(const SDL_Event& event) {
                 PointerUp(ToInterface({event.button.x, event.button.y}));
             }
             break;
-        case SDL_FINGERDOWN:
+        case SDL_FINGERDOWN: {
+            const glm::vec2 position = FingerPoint(event.tfinger);
             if (!fingerDown_ && !mouseDown_) {
                 fingerDown_ = true;
                 finger_ = event.tfinger.fingerId;
-                const glm::vec2 window(window_.size());
-                PointerDown(ToInterface({event.tfinger.x * window.x, event.tfinger.y * window.y}));
+                PointerDown(position);
+            } else if (fingerDown_ && !tapButton_) {
+                TapDown(event.tfinger.fingerId, position);
             }
             break;
+        }
         case SDL_FINGERMOTION:
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
-                const glm::vec2 window(window_.size());
-                PointerDrag(ToInterface({event.tfinger.x * window.x, event.tfinger.y * window.y}));
+                PointerDrag(FingerPoint(event.tfinger));
+            } else if (engine::Button* button = TappedButton(event.tfinger.fingerId)) {
+                button->SetPressed(ButtonAt(FingerPoint(event.tfinger)) == button);
             }
             break;
         case SDL_FINGERUP:
             if (fingerDown_ && event.tfinger.fingerId == finger_) {
                 fingerDown_ = false;
-                const glm::vec2 window(window_.size());
-                PointerUp(ToInterface({event.tfinger.x * window.x, event.tfinger.y * window.y}));
+                PointerUp(FingerPoint(event.tfinger));
+            } else if (engine::Button* button = TappedButton(event.tfinger.fingerId)) {
+                tapButton_.reset();
+                button->SetPressed(false);
+                if (ButtonAt(FingerPoint(event.tfinger)) == button) {
+                    button->Press();
+                }
             }
             break;
         case SDL_KEYDOWN:
@@ -324,6 +361,29 @@ void FrontEnd::HandleEvent(const SDL_Event& event) {
         default:
             break;
     }
+}
+
+glm::vec2 FrontEnd::FingerPoint(const SDL_TouchFingerEvent& finger) const {
+    const glm::vec2 window(window_.size());
+    return ToInterface({finger.x * window.x, finger.y * window.y});
+}
+
+engine::Button* FrontEnd::ButtonAt(glm::vec2 position) const {
+    return adShowing() ? nullptr : world_.GetService<engine::UiService>().HitTest(position).button;
+}
+
+// A second finger, while the first steers, can only press buttons: a tap that lifts
+// inside the button it came down on.
+void FrontEnd::TapDown(int64_t finger, glm::vec2 position) {
+    if (engine::Button* button = ButtonAt(position)) {
+        tapFinger_ = finger;
+        tapButton_.reset(button);
+        button->SetPressed(true);
+    }
+}
+
+engine::Button* FrontEnd::TappedButton(int64_t finger) const {
+    return finger == tapFinger_ ? tapButton_.get() : nullptr;
 }
 
 void FrontEnd::PointerDown(glm::vec2 position) {

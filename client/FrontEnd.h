@@ -22,12 +22,15 @@
 #include "client/TextPainter.h"
 #include "client/WidgetPass.h"
 #include "client/Window.h"
+#include "engine/scene/Ref.h"
 
 union SDL_Event;
+struct SDL_TouchFingerEvent;
 
 namespace engine {
+class Button;
 class World;
-}
+}  // namespace engine
 
 namespace client {
 
@@ -39,6 +42,9 @@ struct FrontEndOptions {
     std::string screenshotDirectory;  // where F12 writes; empty: the working directory
     bool sound = true;
     bool adCards = true;  // the local ad service shows its cards here
+    // The most pixels the 3D view is drawn with; a larger frame gets it stretched, under
+    // an interface at full resolution. 0: no limit.
+    double maxScenePixels = 0;
 };
 
 // The desktop front end of one world: a window, the renderer (meshes, shadows, motion,
@@ -80,13 +86,22 @@ public:
     glm::ivec2 windowSize() const { return window_.size(); }
     // Interface pixels per drawable pixel in the last frame drawn.
     float uiScale() const { return uiScale_; }
+    // An interface point (y up) in window points (y down), the unit of pointer events.
+    glm::vec2 ToWindow(glm::vec2 interfacePoint) const;
 
 private:
     bool LoadFont(const std::string& requested, std::string* error);
-    void DrawFrame(glm::ivec2 viewport);
+    glm::ivec2 SceneSize(glm::ivec2 viewport) const;
+    // Draws a frame of that size into output (the window when null); returns the target
+    // that holds the finished frame (null for the window, or when a target cannot be made).
+    const RenderTarget* DrawFrame(glm::ivec2 viewport, RenderTarget* output);
     void UseScreenSize(glm::ivec2 viewport);
     glm::vec2 ToInterface(glm::vec2 windowPoint) const;
     glm::vec2 KeyDirection() const;
+    glm::vec2 FingerPoint(const SDL_TouchFingerEvent& finger) const;
+    engine::Button* ButtonAt(glm::vec2 position) const;
+    void TapDown(int64_t finger, glm::vec2 position);
+    engine::Button* TappedButton(int64_t finger) const;
     void PointerDown(glm::vec2 position);
     void PointerDrag(glm::vec2 position);
     void PointerUp(glm::vec2 position);
@@ -99,7 +114,8 @@ private:
     TextPainter text_{font_, batch_};
     MeshPass meshes_;
     WidgetPass widgets_;
-    RenderTarget target_;
+    RenderTarget scene_;  // the 3D view
+    RenderTarget frame_;  // offscreen frames whose 3D view was stretched
     SceneSnapshot snapshot_;
     FigureMotion motion_;
     std::vector<glm::mat4> posed_;
@@ -116,6 +132,8 @@ private:
     bool mouseDown_ = false;
     bool fingerDown_ = false;
     int64_t finger_ = 0;
+    int64_t tapFinger_ = 0;
+    engine::Ref<engine::Button> tapButton_;  // pressed by a second finger
 };
 
 }  // namespace client

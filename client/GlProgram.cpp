@@ -5,11 +5,9 @@
 namespace client {
 namespace {
 
-constexpr const char* kHeader = "#version 330 core\n";
-
 GLuint Compile(GLenum stage, const char* source, std::string* error) {
     const GLuint shader = glCreateShader(stage);
-    const char* parts[] = {kHeader, source};
+    const char* parts[] = {kShaderHeader, source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 
 #include "client/CameraView.h"
+#include "client/Gl.h"
 #include "client/GlProgram.h"
 #include "client/PrimitiveMeshes.h"
 #include "client/SceneSnapshot.h"

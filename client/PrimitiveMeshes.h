@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec3.hpp>
+
+#include "client/Gl.h"
 
 namespace client {
 

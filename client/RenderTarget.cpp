@@ -73,12 +73,13 @@ Picture RenderTarget::Read() const {
     return picture;
 }
 
-void RenderTarget::BlitToWindow() const {
+void RenderTarget::BlitTo(const RenderTarget* output, glm::ivec2 size) const {
+    const GLuint target = output != nullptr ? output->framebuffer_ : 0;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                      size == size_ ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 // Encoded in memory first: the encoder's own file writing never says when the disk is full.

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
+
+#include "client/Gl.h"
 
 namespace client {
 
@@ -35,8 +36,12 @@ public:
     // refuses the size.
     bool Bind(glm::ivec2 size);
     Picture Read() const;
-    // Copies the picture to the window's framebuffer, which is left bound.
-    void BlitToWindow() const;
+    // Copies the picture, stretched to that size, into another target (the window's
+    // framebuffer when null), which is left bound.
+    void BlitTo(const RenderTarget* output, glm::ivec2 size) const;
+    void BlitToWindow() const { BlitTo(nullptr, size_); }
+
+    glm::ivec2 size() const { return size_; }
 
 private:
     void Release();

@@ -5,6 +5,15 @@
 #include <cstring>
 
 namespace client {
+namespace {
+
+#if defined(__EMSCRIPTEN__)
+constexpr const char* kContextName = "OpenGL ES 3.0 (WebGL 2)";
+#else
+constexpr const char* kContextName = "OpenGL 3.3 core";
+#endif
+
+}  // namespace
 
 Window::~Window() {
     if (context_ != nullptr) {
@@ -42,11 +51,24 @@ bool Window::Open(const Options& options, std::string* error) {
         *error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    // Frames are drawn offscreen and copied in, so the window's own buffer needs no depth;
+    // the desktop keeps one for drivers that offer no context without.
+#if defined(__EMSCRIPTEN__)
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+#endif
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -62,7 +84,7 @@ bool Window::Open(const Options& options, std::string* error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (context_ == nullptr) {
-        *error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        *error = std::string("cannot make an ") + kContextName + " context: " + SDL_GetError();
         return false;
     }
     // Vsync where the driver offers it; without it frames simply run free.

@@ -8,8 +8,9 @@ struct SDL_Window;
 
 namespace client {
 
-// The SDL window and its OpenGL 3.3 core context (loaded through libepoxy, so it works on
-// GLX under X and on EGL with SDL_VIDEODRIVER=offscreen).
+// The SDL window and its GL context: OpenGL 3.3 core on the desktop (loaded through
+// libepoxy, so it works on GLX under X and on EGL with SDL_VIDEODRIVER=offscreen), WebGL 2
+// in the browser.
 class Window {
 public:
     struct Options {

@@ -13,11 +13,31 @@ const char* const GameSession::kSceneFiles[] = {"boot.json", "gym.json"};
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
 
+GameSession::GameSession(SessionOptions options, std::unique_ptr<engine::PreferenceStore> store)
+    : options_(std::move(options)), store_(std::move(store)) {}
+
 GameSession::~GameSession() {
     world_.reset();
     if (store_) {
         store_->Flush();
     }
+}
+
+// The memory store for a fresh game without a file, otherwise the save file.
+bool GameSession::OpenStore(std::string* error) {
+    if (options_.fresh && options_.savePath.empty()) {
+        store_ = std::make_unique<engine::MemoryStore>();
+    } else {
+        const std::string path =
+            options_.savePath.empty() ? engine::DefaultSavePath() : options_.savePath;
+        store_ = engine::SqliteStore::Open(
+            path, nullptr, options_.fresh ? engine::OpenMode::Fresh : engine::OpenMode::Keep);
+        if (!store_) {
+            *error = "the save " + path + " cannot be opened\n";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GameSession::Open(std::string* error) {
@@ -32,17 +52,8 @@ bool GameSession::Open(std::string* error) {
         }
         return false;
     }
-    if (options_.fresh && options_.savePath.empty()) {
-        store_ = std::make_unique<engine::MemoryStore>();
-    } else {
-        const std::string path =
-            options_.savePath.empty() ? engine::DefaultSavePath() : options_.savePath;
-        store_ = engine::SqliteStore::Open(
-            path, nullptr, options_.fresh ? engine::OpenMode::Fresh : engine::OpenMode::Keep);
-        if (!store_) {
-            *error = "the save " + path + " cannot be opened\n";
-            return false;
-        }
+    if (!store_ && !OpenStore(error)) {
+        return false;
     }
     if (!options_.commitLogPath.empty()) {
         std::string why;

@@ -25,6 +25,9 @@ struct SessionOptions {
 class GameSession {
 public:
     explicit GameSession(SessionOptions options);
+    // A session on a save that is already open (the browser's), in place of the file
+    // that the options would name.
+    GameSession(SessionOptions options, std::unique_ptr<engine::PreferenceStore> store);
     ~GameSession();
 
     // Reads and checks the scenes, opens the save and loads scene 0. On failure *error
@@ -39,6 +42,8 @@ public:
     static const char* const kSceneFiles[];
 
 private:
+    bool OpenStore(std::string* error);
+
     SessionOptions options_;
     engine::SceneLibrary library_;
     std::unique_ptr<engine::PreferenceStore> store_;

@@ -5,6 +5,7 @@
 
 #include "ClientScene.h"
 #include "engine/input/InputService.h"
+#include "engine/ui/Button.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ struct Frames {
 };
 
 // A touch as SDL reports it: the position as fractions of the window, y down.
-void PushFinger(uint32_t type, glm::vec2 windowPoint) {
+void PushFinger(uint32_t type, glm::vec2 windowPoint, SDL_FingerID finger = 7) {
     SDL_Event event{};
     event.type = type;
-    event.tfinger.fingerId = 7;
+    event.tfinger.fingerId = finger;
     event.tfinger.x = windowPoint.x / static_cast<float>(kScreen.x);
     event.tfinger.y = windowPoint.y / static_cast<float>(kScreen.y);
     SDL_PushEvent(&event);
@@ -83,6 +84,43 @@ TEST(ClientInput, AClickOnAButtonOverTheJoystickPressesOnlyTheButton) {
     PushMouse(SDL_MOUSEBUTTONUP, WindowPoint(centre + glm::vec2(0, 300)));
     frames.Run();
     EXPECT_EQ(scene.probe->clicks, 1) << "released outside: no click";
+}
+
+TEST(ClientInput, ASecondFingerPressesAButtonWhileTheFirstKeepsSteering) {
+    struct Case {
+        const char* name;
+        glm::vec2 lift;  // from the button's centre
+        bool landsOnButton;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"tap on the button", {0, 0}, true, 1},
+        {"slid off the button", {0, 300}, true, 0},
+        {"tap beside the button", {0, 0}, false, 0},
+    };
+    for (const Case& c : cases) {
+        ClientScene scene;
+        OpenClient open(scene.world);
+        Frames frames{open};
+        frames.Run();
+        const glm::vec2 centre = scene.button->ScreenRect().center();
+        const glm::vec2 down = c.landsOnButton ? centre : glm::vec2(350, 150);
+        PushFinger(SDL_FINGERDOWN, WindowPoint({200, 150}), 1);
+        PushFinger(SDL_FINGERMOTION, WindowPoint({230, 150}), 1);
+        PushFinger(SDL_FINGERDOWN, WindowPoint(down), 2);
+        PushFinger(SDL_FINGERMOTION, WindowPoint(down + c.lift), 2);
+        PushFinger(SDL_FINGERUP, WindowPoint(down + c.lift), 2);
+        PushFinger(SDL_FINGERMOTION, WindowPoint({260, 150}), 1);
+        frames.Run();
+
+        EXPECT_EQ(scene.probe->clicks, c.clicks) << c.name;
+        const std::vector<std::string> steering{"down", "drag", "drag"};
+        EXPECT_EQ(scene.probe->events, steering) << c.name << ": the first finger still steers";
+        EXPECT_FALSE(scene.button->GetComponent<engine::Button>()->pressed()) << c.name;
+        PushFinger(SDL_FINGERUP, WindowPoint({260, 150}), 1);
+        frames.Run();
+        EXPECT_EQ(scene.probe->events.back(), "up") << c.name;
+    }
 }
 
 struct SteeringCase {

@@ -110,6 +110,41 @@ TEST(ClientRender, TheInterfaceKeepsItsProportionsInAWideWindow) {
     EXPECT_GT(CountNear(picture, rect, client_testing::kDigitsColour, scale), 150);
 }
 
+TEST(ClientRender, ACappedSceneIsStretchedUnderLabelsDrawnAtFullResolution) {
+    const glm::ivec2 large = kScreen * 2;
+    std::vector<client::Picture> pictures;
+    float scale = 0;
+    for (const double cap : {0.0, kScreen.x * kScreen.y * 1.0}) {
+        ClientScene scene;
+        client::FrontEnd client(scene.world);
+        client::FrontEndOptions options;
+        options.size = large;
+        options.hidden = true;
+        options.sound = false;
+        options.maxScenePixels = cap;
+        std::string error;
+        ASSERT_TRUE(client.Open(options, &error)) << error;
+        scene.world.Step(2);
+        pictures.push_back(client.RenderOffscreen(large));
+        scale = client.uiScale();
+        ASSERT_EQ(pictures.back().width, large.x);
+        const uint8_t* centre = pictures.back().At(large.x / 2, large.y / 2);
+        EXPECT_GT(centre[0], 120) << "cap " << cap << ": the box fills the middle";
+        EXPECT_LT(centre[1], 80) << "cap " << cap;
+    }
+    ClientScene layout;
+    for (const engine::Widget* widget : {layout.digits, layout.label}) {
+        const engine::Color colour =
+            widget == layout.digits ? client_testing::kDigitsColour : client_testing::kLabelColour;
+        const engine::PixelRect rect = widget->ScreenRect();
+        const int full = CountNear(pictures[0], rect, colour, scale);
+        const int capped = CountNear(pictures[1], rect, colour, scale);
+        EXPECT_GT(full, 1000) << widget->gameObject().name();
+        EXPECT_NEAR(capped, full, full * 0.03)
+            << widget->gameObject().name() << ": glyphs as sharp as without the cap";
+    }
+}
+
 TEST(ClientRender, APunchScalesItsTargetForAMomentOnly) {
     ClientScene scene;
     OpenClient open(scene.world);

@@ -1,0 +1,93 @@
+// The browser build's budgets, measured in headless Chromium with SwiftShader (the CPU
+// draws: a floor for a phone, not its figure), each as min / median / max:
+//   first frame after navigation from localhost, five fresh loads;
+//   frames per second on a full gym at 540 x 960 and at a phone's 412 x 915 x 2.625,
+//   five two-second windows each;
+//   everything the page downloads, gzipped.
+//   node tests/web/bench.mjs [--page DIR] [--out FILE]   (default build/bench/web.json)
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { launchChromium, median, openGame, option, PHONE, play, serve, state } from "./browser.mjs";
+
+const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
+const OUT = path.resolve(option("--out", path.join(ROOT, "build/bench/web.json")));
+const RUNS = 5;
+
+const spread = (values) => ({
+  min: Math.min(...values),
+  median: median(values),
+  max: Math.max(...values),
+  runs: values,
+});
+
+async function firstFrames(browser, server) {
+  const seconds = [];
+  for (let i = 0; i < RUNS; i++) {
+    const context = await browser.newContext(PHONE);
+    const page = await openGame(context, server.url);
+    // The hook's clock starts with the navigation.
+    seconds.push((await page.evaluate(() => window.pumpwick.firstFrameAt)) / 1000);
+    await context.close();
+  }
+  return spread(seconds);
+}
+
+async function framesPerSecond(browser, server, contextOptions) {
+  const context = await browser.newContext(contextOptions);
+  const page = await openGame(context, server.url + "?fullGym=1");
+  await play(page, 1);
+  const rates = [];
+  for (let i = 0; i < RUNS; i++) {
+    const before = await state(page);
+    const started = Date.now();
+    await page.waitForTimeout(2000);
+    const after = await state(page);
+    rates.push(((after.frame - before.frame) * 1000) / (Date.now() - started));
+  }
+  await context.close();
+  return spread(rates);
+}
+
+async function download(browser) {
+  const server = await serve(PAGE_DIR);
+  const context = await browser.newContext(PHONE);
+  const page = await openGame(context, server.url);
+  await play(page, 1);
+  await context.close();
+  await server.close();
+  const files = Object.fromEntries(server.gzipped);
+  const total = Object.values(files).reduce((a, b) => a + b, 0);
+  return { gzipped_bytes: total, gzipped_mb: total / 1e6, files };
+}
+
+async function main() {
+  const browser = await launchChromium();
+  const server = await serve(PAGE_DIR);
+  const result = {
+    first_frame_s: await firstFrames(browser, server),
+    fps_540x960: await framesPerSecond(browser, server, {
+      viewport: { width: 540, height: 960 },
+      deviceScaleFactor: 1,
+      hasTouch: true,
+      isMobile: true,
+    }),
+    fps_412x915x2_625: await framesPerSecond(browser, server, PHONE),
+    download: await download(browser),
+  };
+  await server.close();
+  await browser.close();
+  fs.mkdirSync(path.dirname(OUT), { recursive: true });
+  fs.writeFileSync(OUT, JSON.stringify(result, null, 2) + "\n");
+  const line = (name, s, unit) =>
+    console.log(`${name}: ${s.min.toFixed(2)} / ${s.median.toFixed(2)} / ${s.max.toFixed(2)} ${unit} (min / median / max)`);
+  line("first frame", result.first_frame_s, "s");
+  line("full gym at 540 x 960", result.fps_540x960, "fps");
+  line("full gym at 412 x 915 x 2.625", result.fps_412x915x2_625, "fps");
+  console.log(`download: ${(result.download.gzipped_mb).toFixed(2)} MB gzipped`);
+  console.log(`figures in ${OUT}`);
+}
+
+await main();
