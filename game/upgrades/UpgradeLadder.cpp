@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/boosts/PropManager.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 
@@ -95,7 +96,7 @@ bool UpgradeLadder::ReadsMaxLevel(const engine::Ref<engine::Text>& label) {
 
 void UpgradeLadder::ShowPrice(const engine::Ref<engine::Text>& label, int price) {
     if (engine::Text* text = label.get()) {
-        text->SetText(std::to_string(price));
+        text->SetText(FormatMoney(price));
     }
 }
 
