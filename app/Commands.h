@@ -6,7 +6,7 @@
 struct SessionFlags {
     std::string savePath;
     bool fresh = false;
-    std::string ads = "watch";
+    std::string ads = "capped";
 };
 
 struct PlayFlags {

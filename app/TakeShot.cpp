@@ -81,7 +81,7 @@ bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
         return false;
     }
     engine::World& world = session.world();
-    Autopilot pilot(world, session.options().ads == engine::AdPolicy::Watch);
+    Autopilot pilot(world, engine::WatchesVideos(session.options().ads));
     nlohmann::json results;
     results["frames"] = kBenchFrames;
     results["fps_540x960"] = MeasureFps(client, pilot, {540, 960});
@@ -129,7 +129,7 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
         ParseShotScript(flags.input, &steps);
         PlayShotScript(client, steps, kFrame);
     }
-    Autopilot pilot(world, options.ads == engine::AdPolicy::Watch);
+    Autopilot pilot(world, engine::WatchesVideos(options.ads));
     while (world.time().time < flags.seconds - 1e-9) {
         pilot.BeforeFrame();
         client.Advance(kFrame, kFrame);

@@ -71,7 +71,7 @@ std::string CheckPath(const std::string& text) {
 // The validators carry no description of their own: the option's type name says it, and
 // CLI11 would show both, joined by a colon, in the help and in its messages.
 const CLI::Validator kSize(CheckSize, "");
-const CLI::Validator kAds = CLI::IsMember({"watch", "skip", "none"}).description("");
+const CLI::Validator kAds = CLI::IsMember({"capped", "watch", "skip", "none"}).description("");
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 const CLI::Validator kPath(CheckPath, "");
 constexpr int kMaxSeed = 1 << 30;
@@ -79,9 +79,11 @@ constexpr int kMaxSeed = 1 << 30;
 void AddSessionOptions(CLI::App& command, SessionFlags& flags) {
     command.add_option("--save", flags.savePath, "the save file")->check(kPath)->type_name("PATH");
     command.add_flag("--fresh", flags.fresh, "start from an empty save");
-    command.add_option("--ads", flags.ads, "how advertisements answer")
+    command
+        .add_option("--ads", flags.ads,
+                    "how advertisements answer (capped: videos watched, full-screen cards paced)")
         ->check(kAds)
-        ->type_name("watch|skip|none");
+        ->type_name("capped|watch|skip|none");
 }
 
 }  // namespace

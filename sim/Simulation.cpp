@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "engine/Log.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "game/core/SavedKeys.h"
 #include "game/people/PeopleManager.h"
 #include "sim/Autopilot.h"
@@ -52,7 +53,7 @@ int RunSimulation(const SimulationOptions& options) {
     }
     engine::World& world = session.world();
     engine::PreferenceStore& store = session.store();
-    Autopilot autopilot(world, options.session.ads == engine::AdPolicy::Watch);
+    Autopilot autopilot(world, engine::WatchesVideos(options.session.ads));
     PurchaseLog purchases;
     InvariantWatch invariants;
     PunchTally punches;
@@ -125,6 +126,7 @@ int RunSimulation(const SimulationOptions& options) {
         std::fprintf(stderr, "\n");
     }
     report.simulatedSeconds = world.time().time;
+    report.interstitials = world.GetService<engine::AdServiceSlot>().local().cardTimes();
     report.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     report.money = store.GetInt(SavedKeys::kMoney);
