@@ -18,7 +18,8 @@ namespace client {
 // Draws the widgets: world canvases first (far to near, each facing the camera over its
 // object), then the screen widgets at their anchors, bottom to top. Each widget object
 // shows its Image, then its Slider, then its Text; a Button darkens its Image while held
-// and greys it while not interactable.
+// and greys it while not interactable. A world canvas kept on screen is drawn last, over
+// the screen widgets, or as an arrow at the screen's edge while its object is off screen.
 class WidgetPass {
 public:
     // uiScale: drawable pixels per interface pixel.
@@ -32,6 +33,10 @@ private:
         float scale;  // drawable pixels per widget pixel
     };
 
+    void DrawCanvas(const SceneSnapshot& snapshot, const CameraView& camera, int canvasIndex,
+                    glm::vec2 origin, Batch2D& batch, TextPainter& text) const;
+    void DrawKeptOnScreen(const SceneSnapshot& snapshot, const CameraView& camera, int canvasIndex,
+                          float uiScale, Batch2D& batch, TextPainter& text) const;
     void DrawWidget(const engine::SceneObject& object, Placed placed, Batch2D& batch,
                     TextPainter& text) const;
 

@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/ads/AdServiceSlot.h"
 #include "game/core/SavedKeys.h"
+#include "game/guide/NextGoal.h"
 #include "game/people/PeopleManager.h"
 #include "sim/Autopilot.h"
 #include "sim/FrameTimes.h"
@@ -36,6 +37,15 @@ void DrawProgress(double done, double total, int level, int money) {
     std::fflush(stderr);
 }
 
+NextGoal* FindNextGoal(const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (NextGoal* goal = object->GetComponent<NextGoal>()) {
+            return goal;
+        }
+    }
+    return nullptr;
+}
+
 size_t PeopleCount() {
     const PeopleManager* manager = PeopleManager::Instance();
     return manager != nullptr ? manager->peoples.size() : 0;
@@ -59,6 +69,9 @@ int RunSimulation(const SimulationOptions& options) {
     PunchTally punches;
     uint64_t watchedGeneration = world.sceneGeneration();
     invariants.Scan(world);
+    engine::Ref<NextGoal> goal(FindNextGoal(world));
+    uint64_t framesAfterTutorial = 0;
+    uint64_t framesPointed = 0;
 
     RunReport report;
     report.seed = options.session.seed;
@@ -85,6 +98,7 @@ int RunSimulation(const SimulationOptions& options) {
             if (world.sceneGeneration() != watchedGeneration) {
                 watchedGeneration = world.sceneGeneration();
                 invariants.Scan(world);
+                goal.reset(FindNextGoal(world));
             }
             report.maxObjects = std::max(report.maxObjects, world.objectCount());
             punches.Update();
@@ -100,6 +114,11 @@ int RunSimulation(const SimulationOptions& options) {
             }
             if (report.tutorialDoneAt < 0 && store.GetInt(SavedKeys::kTutorialDone) == 1) {
                 report.tutorialDoneAt = now;
+            }
+            if (report.tutorialDoneAt >= 0) {
+                ++framesAfterTutorial;
+                const NextGoal* pointer = goal.get();
+                framesPointed += pointer != nullptr && pointer->pointerShown() ? 1 : 0;
             }
             if (frames % kFramesPerPurchaseLook == 0) {
                 purchases.Update(world, now);
@@ -137,6 +156,10 @@ int RunSimulation(const SimulationOptions& options) {
     report.clientsPunched = punches.punched();
     report.peopleStuck = invariants.peopleStuck();
     report.directPresses = autopilot.directPresses();
+    if (framesAfterTutorial > 0) {
+        report.goalPointerShare =
+            static_cast<double>(framesPointed) / static_cast<double>(framesAfterTutorial);
+    }
     report.frameMsP50 = frameTimes.Percentile(0.5);
     report.frameMsP99 = frameTimes.Percentile(0.99);
     for (const std::string& line : report.invariantBreaks) {
