@@ -9,6 +9,7 @@
 #include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
+#include "game/player/PlayerFeels.h"
 
 UpgradeLadder::Purchase UpgradeLadder::Buy(engine::PreferenceStore& prefs) const {
     if (ShortOfMoney(price, priceLabel)) {
@@ -86,6 +87,9 @@ void UpgradeLadder::ShowAddMoneyPopup() {
 void UpgradeLadder::Pay(int price) {
     if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet()) {
         wallet->LoseMoney(price);
+    }
+    if (PlayerFeels* feels = PlayerFeels::Current()) {
+        feels->OnUpgradeBought.Invoke();
     }
 }
 
