@@ -13,8 +13,6 @@
 namespace client {
 namespace {
 
-// How far outside the viewport (in viewports) a world canvas may hang and still be drawn.
-constexpr float kOffScreenMargin = 0.5f;
 // Where a canvas kept on screen may sit, in viewport fractions from each side: clear of
 // the counters along the top and the thumb's corner at the bottom.
 constexpr float kKeepSide = 0.08f;
@@ -37,6 +35,13 @@ Shape ShapeOf(const std::string& picture) {
     if (picture == "coin")
         return Shape::Coin;
     return Shape::Rectangle;
+}
+
+// Light text gets a dark ring and dark text a light one, so a world label reads on any
+// floor.
+engine::Color OutlineFor(engine::Color text) {
+    const int luma = (text.r * 3 + text.g * 6 + text.b) / 10;
+    return luma > 140 ? engine::Color{20, 24, 36, 220} : engine::Color{255, 255, 255, 230};
 }
 
 engine::Color Scaled(engine::Color color, float factor) {
@@ -128,18 +133,12 @@ void WidgetPass::Draw(const SceneSnapshot& snapshot, const CameraView& camera, f
     std::stable_sort(canvasOrder_.begin(), canvasOrder_.end(),
                      [this](int a, int b) { return canvasDepth_[a] > canvasDepth_[b]; });
 
-    const glm::vec2 viewport(camera.viewport);
+    labels_.Arrange(snapshot, camera, uiScale, canvasOrder_, canvasDepth_);
     for (const int canvasIndex : canvasOrder_) {
-        const WorldCanvasItem& canvas = snapshot.worldCanvases[static_cast<size_t>(canvasIndex)];
-        glm::vec2 origin;
-        // Labels hang close to their object, so one whose object is well off screen (or
-        // behind the camera) is not drawn at all.
-        if (canvas.canvas->keepOnScreen || !camera.Project(canvas.origin, &origin) ||
-            glm::any(glm::lessThan(origin, -viewport * kOffScreenMargin)) ||
-            glm::any(glm::greaterThan(origin, viewport * (1.0f + kOffScreenMargin)))) {
-            continue;
+        const LabelLayout::Place& place = labels_.at(canvasIndex);
+        if (place.shown) {
+            DrawCanvas(snapshot, canvasIndex, place.origin, place.scale, batch, text);
         }
-        DrawCanvas(snapshot, camera, canvasIndex, origin, batch, text);
     }
     for (const WidgetItem& item : snapshot.screenWidgets) {
         const engine::PixelRect rect = item.widget->ScreenRect();
@@ -155,12 +154,8 @@ void WidgetPass::Draw(const SceneSnapshot& snapshot, const CameraView& camera, f
     }
 }
 
-void WidgetPass::DrawCanvas(const SceneSnapshot& snapshot, const CameraView& camera,
-                            int canvasIndex, glm::vec2 origin, Batch2D& batch,
-                            TextPainter& text) const {
-    const WorldCanvasItem& canvas = snapshot.worldCanvases[static_cast<size_t>(canvasIndex)];
-    const float scale = canvas.canvas->worldScale * canvas.scale *
-                        camera.PixelsPerUnit(canvasDepth_[static_cast<size_t>(canvasIndex)]);
+void WidgetPass::DrawCanvas(const SceneSnapshot& snapshot, int canvasIndex, glm::vec2 origin,
+                            float scale, Batch2D& batch, TextPainter& text) const {
     // The widgets of one canvas sit together, in drawing order.
     auto first =
         std::lower_bound(snapshot.worldWidgets.begin(), snapshot.worldWidgets.end(), canvasIndex,
@@ -170,7 +165,7 @@ void WidgetPass::DrawCanvas(const SceneSnapshot& snapshot, const CameraView& cam
         const float s = scale * it->punch;
         const glm::vec2 centre = origin + rect.center() * scale;
         const glm::vec2 half = rect.size() * 0.5f * s;
-        DrawWidget(it->widget->gameObject(), {centre - half, centre + half, s}, batch, text);
+        DrawWidget(it->widget->gameObject(), {centre - half, centre + half, s}, batch, text, true);
     }
 }
 
@@ -187,7 +182,9 @@ void WidgetPass::DrawKeptOnScreen(const SceneSnapshot& snapshot, const CameraVie
     const bool ahead = camera.Project(canvas.origin, &origin);
     if (ahead && glm::all(glm::greaterThanEqual(origin, low)) &&
         glm::all(glm::lessThanEqual(origin, high))) {
-        DrawCanvas(snapshot, camera, canvasIndex, origin, batch, text);
+        const float scale = canvas.canvas->worldScale * canvas.scale *
+                            camera.PixelsPerUnit(canvasDepth_[static_cast<size_t>(canvasIndex)]);
+        DrawCanvas(snapshot, canvasIndex, origin, scale, batch, text);
         return;
     }
     const glm::vec2 centre = (low + high) * 0.5f;
@@ -223,7 +220,7 @@ void WidgetPass::DrawKeptOnScreen(const SceneSnapshot& snapshot, const CameraVie
 }
 
 void WidgetPass::DrawWidget(const engine::SceneObject& object, Placed placed, Batch2D& batch,
-                            TextPainter& text) const {
+                            TextPainter& text, bool outlined) const {
     const engine::Button* button = object.GetComponent<engine::Button>();
     if (const auto* image = object.GetComponent<engine::Image>(); image && image->enabled()) {
         DrawImage(*image, button, placed.min, placed.max, batch);
@@ -233,7 +230,8 @@ void WidgetPass::DrawWidget(const engine::SceneObject& object, Placed placed, Ba
     }
     if (const auto* label = object.GetComponent<engine::Text>(); label && label->enabled()) {
         text.Draw(label->text, placed.min, placed.max, label->fontSize * placed.scale, label->color,
-                  ParseTextAlign(label->alignment));
+                  ParseTextAlign(label->alignment),
+                  outlined ? OutlineFor(label->color) : engine::Color{0, 0, 0, 0});
     }
 }
 

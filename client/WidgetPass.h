@@ -6,6 +6,7 @@
 
 #include "client/Batch2D.h"
 #include "client/CameraView.h"
+#include "client/LabelLayout.h"
 #include "client/SceneSnapshot.h"
 #include "client/TextPainter.h"
 
@@ -33,13 +34,15 @@ private:
         float scale;  // drawable pixels per widget pixel
     };
 
-    void DrawCanvas(const SceneSnapshot& snapshot, const CameraView& camera, int canvasIndex,
-                    glm::vec2 origin, Batch2D& batch, TextPainter& text) const;
+    void DrawCanvas(const SceneSnapshot& snapshot, int canvasIndex, glm::vec2 origin, float scale,
+                    Batch2D& batch, TextPainter& text) const;
     void DrawKeptOnScreen(const SceneSnapshot& snapshot, const CameraView& camera, int canvasIndex,
                           float uiScale, Batch2D& batch, TextPainter& text) const;
+    // outlined: a world label's text, ringed so it reads on any floor.
     void DrawWidget(const engine::SceneObject& object, Placed placed, Batch2D& batch,
-                    TextPainter& text) const;
+                    TextPainter& text, bool outlined = false) const;
 
+    LabelLayout labels_;
     std::vector<int> canvasOrder_;
     std::vector<float> canvasDepth_;
 };
