@@ -204,7 +204,10 @@ void WidgetPass::DrawKeptOnScreen(const SceneSnapshot& snapshot, const CameraVie
                          [](const WidgetItem& item, int index) { return item.canvas < index; });
     if (first != snapshot.worldWidgets.end() && first->canvas == canvasIndex) {
         if (const auto* image = first->widget->gameObject().GetComponent<engine::Image>()) {
+            // A canvas may be there only for its edge arrow: its image's alpha hides it
+            // while on screen, and the arrow is always opaque.
             colour = image->color;
+            colour.a = 255;
         }
     }
     AddShape(batch, at - glm::vec2(size * 0.5f), at + glm::vec2(size * 0.5f), kEdgeBacking,
