@@ -31,7 +31,9 @@ struct ShotFlags {
     int seed = 1;
     std::string size = "540x960";
     bool bench = false;
-    std::string input;  // a ShotScript played before the autopilot takes over
+    std::string input;     // a ShotScript played before the autopilot takes over
+    bool fullGym = false;  // start from the full gym the benchmarks measure
+    int money = -1;        // the wallet's balance for the frame; -1 leaves it
 };
 
 int RunPlay(const PlayFlags& flags);

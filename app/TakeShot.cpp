@@ -13,6 +13,8 @@
 #include "app/ShotScript.h"
 #include "client/FrontEnd.h"
 #include "engine/Log.h"
+#include "game/core/PlayerBehaviour.h"
+#include "game/core/PlayerMoney.h"
 #include "sim/Autopilot.h"
 #include "sim/FullGym.h"
 #include "sim/Report.h"
@@ -124,6 +126,10 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
     const double firstFrame = DrawFirstFrame(client, size);
 
     engine::World& world = session.world();
+    if (flags.fullGym && !BuildFullGym(session, FullGymOptions{}, &error)) {
+        std::cerr << "pumpwick: cannot set up the full gym: " << error << "\n";
+        return 1;
+    }
     if (!flags.input.empty()) {
         std::vector<ShotStep> steps;
         ParseShotScript(flags.input, &steps);
@@ -132,6 +138,14 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
     Autopilot pilot(world, engine::WatchesVideos(options.ads));
     while (world.time().time < flags.seconds - 1e-9) {
         pilot.BeforeFrame();
+        client.Advance(kFrame, kFrame);
+    }
+    if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet(); wallet && flags.money >= 0) {
+        if (flags.money > wallet->currentMoney) {
+            wallet->AddMoney(flags.money - wallet->currentMoney);
+        } else if (flags.money < wallet->currentMoney) {
+            wallet->LoseMoney(wallet->currentMoney - flags.money);
+        }
         client.Advance(kFrame, kFrame);
     }
     const client::Picture picture = client.RenderOffscreen(size);

@@ -139,6 +139,12 @@ int main(int argc, char** argv) {
         "--bench", shot.bench,
         "also measure the renderer on a full gym (build/bench/client.json) and save "
         "that gym as FILE-full-gym.png");
+    shotCommand->add_flag("--full-gym", shot.fullGym,
+                          "start from the full gym the benchmarks measure (every room bought)");
+    shotCommand
+        ->add_option("--money", shot.money, "the wallet's balance in the frame (0 to 2000000000)")
+        ->check(NumberIn(0, 2000000000, true))
+        ->type_name("M");
     shotCommand
         ->add_option("--input", shot.input,
                      "steps played first through the window's events, then the autopilot "

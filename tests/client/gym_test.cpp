@@ -13,6 +13,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/UiService.h"
 #include "game/boosts/PropManager.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
@@ -242,6 +243,91 @@ TEST(ClientGym, WithAPanelOpenADragOutsideItsBoxSteersTheAvatar) {
     EXPECT_LT(gym.avatar().x - start.x, -1.0f) << "walked west, as dragged";
 }
 
+NextGoal& GoalOf(engine::World& world) {
+    const std::vector<NextGoal*> goals = world.FindObjectsOfType<NextGoal>();
+    EXPECT_EQ(goals.size(), 1u);
+    return *goals.front();
+}
+
+TEST(ClientGym, OnceTheFirstStepsAreDoneAnArrowHangsOverSomethingTheWalletCovers) {
+    Gym gym;
+    gym.Run(1.0);
+    NextGoal& goal = GoalOf(gym.world());
+    EXPECT_FALSE(goal.pointerShown()) << "the tutorial leads the first steps itself";
+
+    gym.session.store().SetInt(SavedKeys::kTutorialDone, 1);
+    PlayerMoney& wallet = *PlayerBehaviour::Instance()->PlayerMoney();
+    wallet.AddMoney(1000);
+    gym.Run(0.5);
+    ASSERT_TRUE(goal.pointerShown());
+    ASSERT_NE(goal.goal(), nullptr);
+    const GymCatalog::State target = GymCatalog().Read(*goal.goal(), gym.session.store());
+    EXPECT_TRUE(target.offered) << goal.goal()->name;
+    EXPECT_LE(target.price, wallet.currentMoney) << goal.goal()->name;
+
+    // The arrow is drawn: over its target, or at the screen's edge toward it.
+    const engine::Color arrow = goal.pointer.get()->GetComponentInChildren<engine::Image>()->color;
+    EXPECT_GT(CountNear(gym.Draw(), {{0, 0}, glm::vec2(kScreen)}, arrow), 300);
+}
+
+TEST(ClientGym, APadTheAvatarStandsOnWithoutTheMoneySaysHowMuchIsMissing) {
+    Gym gym;
+    gym.session.store().SetInt(SavedKeys::kTutorialDone, 1);
+    gym.Run(0.5);
+    GymCatalog catalog;
+    catalog.Scan(gym.world());
+    const GymCatalog::Item* pad = nullptr;
+    GymCatalog::State state;
+    for (const GymCatalog::Item& item : catalog.items()) {
+        state = catalog.Read(item, gym.session.store());
+        if (item.kind == GymCatalog::Kind::Room && state.offered && state.price > 10) {
+            pad = &item;
+            break;
+        }
+    }
+    ASSERT_NE(pad, nullptr) << "a room pad on sale";
+    PlayerMoney& wallet = *PlayerBehaviour::Instance()->PlayerMoney();
+    wallet.LoseMoney(wallet.currentMoney);
+    wallet.AddMoney(10);
+    PlayerBehaviour::Instance()->transform().SetPosition(state.standAt);
+    gym.Run(0.3);
+
+    NextGoal& goal = GoalOf(gym.world());
+    const engine::SceneObject* label = goal.shortfall.get();
+    ASSERT_TRUE(label != nullptr && label->activeSelf()) << pad->name;
+    EXPECT_EQ(goal.shortfallText.get()->text, "还差 " + FormatMoney(state.price - 10));
+}
+
+TEST(ClientGym, AFullGymWithTwoMillionKeepsTheMoneyCounterInsideItsBox) {
+    Gym gym;
+    std::string error;
+    ASSERT_TRUE(BuildFullGym(gym.session, FullGymOptions{}, &error)) << error;
+    PlayerMoney& wallet = *PlayerBehaviour::Instance()->PlayerMoney();
+    wallet.AddMoney(2009195 - wallet.currentMoney);
+    gym.Run(0.2);
+    const client::Picture picture = gym.Draw();
+
+    engine::Text* amount = wallet.SP_MoneyManager.get()->moneyText.get();
+    const engine::Transform* back = amount->transform().parent()->Find("Back");
+    ASSERT_NE(back, nullptr);
+    const engine::PixelRect box = back->gameObject().GetComponent<engine::Widget>()->ScreenRect();
+    amount->gameObject().SetActive(false);
+    const client::Picture without = gym.Draw();
+
+    // The digits are inside the box, and the strips around it look the same without them.
+    EXPECT_GT(CountNear(picture, box, amount->color), 150);
+    const engine::PixelRect strips[] = {
+        {{box.min.x, box.max.y + 1}, {box.max.x, box.max.y + 20}},
+        {{box.min.x, box.min.y - 20}, {box.max.x, box.min.y - 1}},
+        {{box.max.x + 1, box.min.y}, {box.max.x + 30, box.max.y}},
+    };
+    for (const engine::PixelRect& strip : strips) {
+        EXPECT_EQ(CountNear(picture, strip, amount->color),
+                  CountNear(without, strip, amount->color))
+            << amount->text << " spills out at " << strip.min.x << "," << strip.min.y;
+    }
+}
+
 // A treadmill's belt scrolls: two frames a quarter of a second apart differ where the belt
 // is, found by drawing it once in a colour nothing else in the gym has. The training
 // figures step off first, so nothing else moves over it.
@@ -288,63 +374,6 @@ TEST(ClientGym, TheBeltOfARunningTreadmillMovesFromFrameToFrame) {
     }
     EXPECT_GT(onBelt, 300) << "the belt is on screen";
     EXPECT_GT(changed, onBelt / 8) << changed << " of the belt's " << onBelt << " pixels changed";
-    NextGoal& GoalOf(engine::World & world) {
-        const std::vector<NextGoal*> goals = world.FindObjectsOfType<NextGoal>();
-        EXPECT_EQ(goals.size(), 1u);
-        return *goals.front();
-    }
-
-    TEST(ClientGym, OnceTheFirstStepsAreDoneAnArrowHangsOverSomethingTheWalletCovers) {
-        Gym gym;
-        gym.Run(1.0);
-        NextGoal& goal = GoalOf(gym.world());
-        EXPECT_FALSE(goal.pointerShown()) << "the tutorial leads the first steps itself";
-
-        gym.session.store().SetInt(SavedKeys::kTutorialDone, 1);
-        PlayerMoney& wallet = *PlayerBehaviour::Instance()->PlayerMoney();
-        wallet.AddMoney(1000);
-        gym.Run(0.5);
-        ASSERT_TRUE(goal.pointerShown());
-        ASSERT_NE(goal.goal(), nullptr);
-        const GymCatalog::State target = GymCatalog().Read(*goal.goal(), gym.session.store());
-        EXPECT_TRUE(target.offered) << goal.goal()->name;
-        EXPECT_LE(target.price, wallet.currentMoney) << goal.goal()->name;
-
-        // The arrow is drawn: over its target, or at the screen's edge toward it.
-        const engine::Color arrow =
-            goal.pointer.get()->GetComponentInChildren<engine::Image>()->color;
-        EXPECT_GT(CountNear(gym.Draw(), {{0, 0}, glm::vec2(kScreen)}, arrow), 300);
-    }
-
-    TEST(ClientGym, AFullGymWithTwoMillionKeepsTheMoneyCounterInsideItsBox) {
-        Gym gym;
-        std::string error;
-        ASSERT_TRUE(BuildFullGym(gym.session, FullGymOptions{}, &error)) << error;
-        PlayerMoney& wallet = *PlayerBehaviour::Instance()->PlayerMoney();
-        wallet.AddMoney(2009195 - wallet.currentMoney);
-        gym.Run(0.2);
-        const client::Picture picture = gym.Draw();
-
-        engine::Text* amount = wallet.SP_MoneyManager.get()->moneyText.get();
-        const engine::Transform* back = amount->transform().parent()->Find("Back");
-        ASSERT_NE(back, nullptr);
-        const engine::PixelRect box =
-            back->gameObject().GetComponent<engine::Widget>()->ScreenRect();
-        amount->gameObject().SetActive(false);
-        const client::Picture without = gym.Draw();
-
-        // The digits are inside the box, and the strips around it look the same without them.
-        EXPECT_GT(CountNear(picture, box, amount->color), 150);
-        const engine::PixelRect strips[] = {
-            {{box.min.x, box.max.y + 1}, {box.max.x, box.max.y + 20}},
-            {{box.min.x, box.min.y - 20}, {box.max.x, box.min.y - 1}},
-            {{box.max.x + 1, box.min.y}, {box.max.x + 30, box.max.y}},
-        };
-        for (const engine::PixelRect& strip : strips) {
-            EXPECT_EQ(CountNear(picture, strip, amount->color),
-                      CountNear(without, strip, amount->color))
-                << amount->text << " spills out at " << strip.min.x << "," << strip.min.y;
-        }
-    }
+}
 
 }  // namespace
