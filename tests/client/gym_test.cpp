@@ -20,6 +20,7 @@
 #include "game/core/SinglePlayerMoneyManager.h"
 #include "game/guide/GymCatalog.h"
 #include "game/guide/NextGoal.h"
+#include "game/guide/PriceTint.h"
 #include "game/people/Client.h"
 #include "game/presentation/OffsetTex.h"
 #include "game/upgrades/EquipamentLevel.h"
@@ -201,7 +202,7 @@ TEST(ClientGym, ARowTheWalletCannotCoverShowsItsPriceInRedAndAPressOffersMoney) 
     EquipamentLevel* pad = OpenEquipmentPanel(gym, 1);
     ASSERT_NE(pad, nullptr);
     const engine::Text* price = pad->speedText.get();
-    const engine::Color red{235, 60, 50, 255};
+    const engine::Color red = gym.world().FindObjectsOfType<PriceTint>().front()->shortPrice;
     EXPECT_EQ(price->color, red) << "short of " << pad->speedPrice;
     EXPECT_GT(CountNear(gym.Draw(), price->GetComponent<engine::Widget>()->ScreenRect(), red), 30);
 
