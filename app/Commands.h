@@ -6,7 +6,7 @@
 struct SessionFlags {
     std::string savePath;
     bool fresh = false;
-    std::string ads = "watch";
+    std::string ads = "capped";
 };
 
 struct PlayFlags {
@@ -32,8 +32,10 @@ struct ShotFlags {
     int seed = 1;
     std::string size = "540x960";
     bool bench = false;
-    std::string input;   // a ShotScript played before the autopilot takes over
-    std::string record;  // non-empty: the game is recorded there
+    std::string input;     // a ShotScript played before the autopilot takes over
+    std::string record;    // non-empty: the game is recorded there
+    bool fullGym = false;  // start from the full gym the benchmarks measure
+    int money = -1;        // the wallet's balance for the frame; -1 leaves it
 };
 
 struct ReplayFlags {

@@ -14,6 +14,8 @@
 #include "client/FrontEnd.h"
 #include "engine/FileOutput.h"
 #include "engine/Log.h"
+#include "game/core/PlayerBehaviour.h"
+#include "game/core/PlayerMoney.h"
 #include "sim/Autopilot.h"
 #include "sim/FullGym.h"
 #include "sim/Report.h"
@@ -88,7 +90,7 @@ bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
         return false;
     }
     engine::World& world = session.world();
-    Autopilot pilot(world, session.options().ads == engine::AdPolicy::Watch);
+    Autopilot pilot(world, engine::WatchesVideos(session.options().ads));
     nlohmann::json results;
     results["frames"] = kBenchFrames;
     results["fps_540x960"] = MeasureFps(client, pilot, {540, 960});
@@ -138,18 +140,30 @@ int TakeShot(const SessionOptions& options, const ShotFlags& flags) {
     const double firstFrame = DrawFirstFrame(client, size);
 
     engine::World& world = session.world();
+    if (flags.fullGym && !BuildFullGym(session, FullGymOptions{}, &error)) {
+        std::cerr << "pumpwick: cannot set up the full gym: " << error << "\n";
+        return 1;
+    }
     if (!flags.input.empty()) {
         std::vector<ShotStep> steps;
         ParseShotScript(flags.input, &steps);
         PlayShotScript(client, steps, kFrame);
     }
-    Autopilot pilot(world, options.ads == engine::AdPolicy::Watch);
+    Autopilot pilot(world, engine::WatchesVideos(options.ads));
     while (world.time().time < flags.seconds - 1e-9) {
         pilot.BeforeFrame();
         client.Advance(kFrame, kFrame);
     }
     if (recorder && !FinishRecording(*recorder, flags.record, world.time().time)) {
         return 1;
+    }
+    if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet(); wallet && flags.money >= 0) {
+        if (flags.money > wallet->currentMoney) {
+            wallet->AddMoney(flags.money - wallet->currentMoney);
+        } else if (flags.money < wallet->currentMoney) {
+            wallet->LoseMoney(wallet->currentMoney - flags.money);
+        }
+        client.Advance(kFrame, kFrame);
     }
     const client::Picture picture = client.RenderOffscreen(size);
     if (!client::WritePng(flags.out, picture, &error)) {

@@ -89,7 +89,7 @@ std::string CheckPath(const std::string& text) {
 // The validators carry no description of their own: the option's type name says it, and
 // CLI11 would show both, joined by a colon, in the help and in its messages.
 const CLI::Validator kSize(CheckSize, "");
-const CLI::Validator kAds = CLI::IsMember({"watch", "skip", "none"}).description("");
+const CLI::Validator kAds = CLI::IsMember({"capped", "watch", "skip", "none"}).description("");
 const CLI::Validator kExistingFile = CLI::Validator(CLI::ExistingFile).description("");
 const CLI::Validator kPath(CheckPath, "");
 constexpr int kMaxSeed = 1 << 30;
@@ -97,9 +97,11 @@ constexpr int kMaxSeed = 1 << 30;
 void AddSessionOptions(CLI::App& command, SessionFlags& flags) {
     command.add_option("--save", flags.savePath, "the save file")->check(kPath)->type_name("PATH");
     command.add_flag("--fresh", flags.fresh, "start from an empty save");
-    command.add_option("--ads", flags.ads, "how advertisements answer")
+    command
+        .add_option("--ads", flags.ads,
+                    "how advertisements answer (capped: videos watched, full-screen cards paced)")
         ->check(kAds)
-        ->type_name("watch|skip|none");
+        ->type_name("capped|watch|skip|none");
 }
 
 }  // namespace
@@ -160,6 +162,12 @@ int main(int argc, char** argv) {
         "--bench", shot.bench,
         "also measure the renderer on a full gym (build/bench/client.json) and save "
         "that gym as FILE-full-gym.png");
+    shotCommand->add_flag("--full-gym", shot.fullGym,
+                          "start from the full gym the benchmarks measure (every room bought)");
+    shotCommand
+        ->add_option("--money", shot.money, "the wallet's balance in the frame (0 to 2000000000)")
+        ->check(NumberIn(0, 2000000000, true))
+        ->type_name("M");
     shotCommand
         ->add_option("--input", shot.input,
                      "steps played first through the window's events, then the autopilot "

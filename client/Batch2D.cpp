@@ -1,5 +1,6 @@
 #include "client/Batch2D.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include <glm/common.hpp>
@@ -133,8 +134,16 @@ void Batch2D::Add(const Quad2D& quad) {
     }
     const float shape = static_cast<float>(quad.shape);
     const uint8_t color[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
-    const glm::vec2 corners[4] = {
-        quad.min, {quad.max.x, quad.min.y}, quad.max, {quad.min.x, quad.max.y}};
+    glm::vec2 corners[4] = {quad.min, {quad.max.x, quad.min.y}, quad.max, {quad.min.x, quad.max.y}};
+    if (quad.turn != 0.0f) {
+        const glm::vec2 centre = (quad.min + quad.max) * 0.5f;
+        const float c = std::cos(quad.turn);
+        const float s = std::sin(quad.turn);
+        for (glm::vec2& corner : corners) {
+            const glm::vec2 d = corner - centre;
+            corner = centre + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c);
+        }
+    }
     const glm::vec2 uvs[4] = {
         quad.uvMin, {quad.uvMax.x, quad.uvMin.y}, quad.uvMax, {quad.uvMin.x, quad.uvMax.y}};
     for (int i = 0; i < 4; ++i) {

@@ -27,6 +27,7 @@ struct Quad2D {
     Shape shape = Shape::Rectangle;
     float radialFill = 1.0f;  // below 1: only that fraction, clockwise from the top
     float aspect = 1.0f;      // the whole shape's width over height
+    float turn = 0.0f;        // radians counter-clockwise about the quad's centre
 };
 
 // Quads for the interface, drawn in one go over the 3D frame in pixel coordinates

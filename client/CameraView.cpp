@@ -16,6 +16,9 @@ namespace {
 const glm::vec3 kDefaultOffset{0.0f, 14.0f, -10.0f};
 constexpr float kNear = 0.1f;
 constexpr float kFar = 500.0f;
+// Degrees: the narrowest the view may be across, and the tallest it may open to keep that.
+constexpr float kMinAcross = 36.0f;
+constexpr float kMaxTall = 64.0f;
 
 // Smooth, repeatable wobble: a screenshot at a given moment always shakes the same way.
 glm::vec2 Wobble(double time) {
@@ -63,6 +66,10 @@ CameraView CameraView::Build(const engine::World& world, const engine::CameraRig
         view.eye += right * wobble.x + view.up * wobble.y;
     }
     const float aspect = static_cast<float>(view.viewport.x) / static_cast<float>(view.viewport.y);
+    // A tall screen opens the view upward and downward until it is at least this wide,
+    // so a phone held upright sees as much of the gym across as it can.
+    const float tallest = 2.0f * std::atan(std::tan(glm::radians(kMinAcross) * 0.5f) / aspect);
+    view.fieldOfView = std::max(view.fieldOfView, std::min(glm::degrees(tallest), kMaxTall));
     const glm::mat4 projection =
         glm::perspectiveLH_NO(glm::radians(view.fieldOfView), aspect, kNear, kFar);
     const glm::mat4 lookAt = glm::lookAtLH(view.eye, view.eye + view.forward, view.up);

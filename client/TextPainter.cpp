@@ -9,6 +9,8 @@ namespace client {
 namespace {
 
 constexpr float kLargestBakedPixels = 128.0f;
+// The outline's width as a share of the text's size.
+constexpr float kOutlineShare = 0.07f;
 
 }  // namespace
 
@@ -79,7 +81,7 @@ void TextPainter::BreakLines(float maxWidth, int bucket, float scale) {
 }
 
 void TextPainter::Draw(const std::string& text, glm::vec2 min, glm::vec2 max, float pixels,
-                       engine::Color color, TextAlign align) {
+                       engine::Color color, TextAlign align, engine::Color outline) {
     if (text.empty() || pixels < 1.0f || color.a == 0) {
         return;
     }
@@ -96,6 +98,25 @@ void TextPainter::Draw(const std::string& text, glm::vec2 min, glm::vec2 max, fl
         (min.y + max.y) * 0.5f + lineHeight * static_cast<float>(lines_.size()) * 0.5f;
     const float ascent = font_.Ascent(bucket) * scale;
     const float descentGap = lineHeight - ascent;
+    if (outline.a > 0) {
+        // Eight copies around the glyphs, all before the glyphs themselves.
+        const float width = std::max(1.0f, std::round(pixels * kOutlineShare));
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx != 0 || dy != 0) {
+                    AddGlyphs(min, max, blockTop, lineHeight, ascent, descentGap, bucket, scale,
+                              align, glm::vec2(dx, dy) * width, outline);
+                }
+            }
+        }
+    }
+    AddGlyphs(min, max, blockTop, lineHeight, ascent, descentGap, bucket, scale, align,
+              glm::vec2(0.0f), color);
+}
+
+void TextPainter::AddGlyphs(glm::vec2 min, glm::vec2 max, float blockTop, float lineHeight,
+                            float ascent, float descentGap, int bucket, float scale,
+                            TextAlign align, glm::vec2 shift, engine::Color color) {
     for (size_t row = 0; row < lines_.size(); ++row) {
         const Line& line = lines_[row];
         const float baseline = std::round(blockTop - static_cast<float>(row) * lineHeight - ascent +
@@ -106,7 +127,7 @@ void TextPainter::Draw(const std::string& text, glm::vec2 min, glm::vec2 max, fl
         } else if (align == TextAlign::Right) {
             pen = max.x - line.width;
         }
-        pen = std::round(pen);
+        pen = std::round(pen) + shift.x;
         for (size_t i = line.begin; i < line.end; ++i) {
             const Font::Glyph* glyph = GlyphFor(codepoints_[i], bucket);
             if (glyph == nullptr) {
@@ -115,7 +136,7 @@ void TextPainter::Draw(const std::string& text, glm::vec2 min, glm::vec2 max, fl
             if (glyph->size.x > 0.0f) {
                 Quad2D quad;
                 quad.min = {std::round(pen) + glyph->offset.x * scale,
-                            baseline + glyph->offset.y * scale};
+                            baseline + shift.y + glyph->offset.y * scale};
                 quad.max = quad.min + glyph->size * scale;
                 quad.uvMin = glyph->uvMin;
                 quad.uvMax = glyph->uvMax;

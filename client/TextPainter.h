@@ -24,9 +24,11 @@ class TextPainter {
 public:
     TextPainter(Font& font, Batch2D& batch) : font_(font), batch_(batch) {}
 
-    // pixels: the em size; min and max: the box in pixels from the bottom-left.
+    // pixels: the em size; min and max: the box in pixels from the bottom-left. An
+    // outline colour with some alpha rings each glyph with it first, so the label reads
+    // on any background.
     void Draw(const std::string& text, glm::vec2 min, glm::vec2 max, float pixels,
-              engine::Color color, TextAlign align);
+              engine::Color color, TextAlign align, engine::Color outline = {0, 0, 0, 0});
 
 private:
     struct Line {
@@ -38,6 +40,9 @@ private:
     const Font::Glyph* GlyphFor(uint32_t codepoint, int bucket);
     float Advance(size_t index, int bucket, float scale);
     void BreakLines(float maxWidth, int bucket, float scale);
+    void AddGlyphs(glm::vec2 min, glm::vec2 max, float blockTop, float lineHeight, float ascent,
+                   float descentGap, int bucket, float scale, TextAlign align, glm::vec2 shift,
+                   engine::Color color);
 
     Font& font_;
     Batch2D& batch_;

@@ -7,6 +7,7 @@
 #include "engine/ads/AdServiceSlot.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/SqliteStore.h"
+#include "game/core/SavedKeys.h"
 #include "sim/CommitJournal.h"
 
 const char* const GameSession::kSceneFiles[] = {"boot.json", "gym.json"};
@@ -81,7 +82,11 @@ bool GameSession::Open(std::string* error) {
     worldOptions.seed = options_.seed;
     worldOptions.prefs = store_.get();
     world_ = std::make_unique<engine::World>(worldOptions);
-    world_->GetService<engine::AdServiceSlot>().local().SetPolicy(options_.ads);
+    engine::LocalAdService& ads = world_->GetService<engine::AdServiceSlot>().local();
+    ads.SetPolicy(options_.ads);
+    // A new player sees no full-screen card before finishing the first steps.
+    engine::PreferenceStore* store = store_.get();
+    ads.SetCardGate([store] { return store->GetInt(SavedKeys::kTutorialDone) == 1; });
     world_->SetSceneSource(&library_);
     std::string loadError;
     if (!world_->LoadScene(0, &loadError)) {

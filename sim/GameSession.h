@@ -17,7 +17,7 @@ struct SessionOptions {
     std::string savePath;         // empty: the default save file
     bool fresh = false;           // an empty save (in memory when no path is given)
     uint64_t seed = 1;
-    engine::AdPolicy ads = engine::AdPolicy::Watch;
+    engine::AdPolicy ads = engine::AdPolicy::Capped;
     std::string commitLogPath;  // non-empty: every commit is written down there first
     std::vector<engine::SavedEntry> startingSave;  // written into a fresh save before loading
 };

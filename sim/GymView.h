@@ -5,7 +5,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Ref.h"
-#include "sim/GymCatalog.h"
+#include "game/guide/GymCatalog.h"
 
 namespace engine {
 class Button;

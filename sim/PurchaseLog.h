@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/GymCatalog.h"
+#include "game/guide/GymCatalog.h"
 
 namespace engine {
 class World;

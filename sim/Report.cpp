@@ -12,6 +12,9 @@
 nlohmann::json RunReport::Summary() const {
     nlohmann::json summary;
     summary["seed"] = seed;
+    summary["interstitials"] = interstitials;
+    summary["goal_pointer_share"] =
+        goalPointerShare < 0 ? nlohmann::json() : nlohmann::json(goalPointerShare);
     summary["simulated_seconds"] = simulatedSeconds;
     summary["wall_seconds"] = wallSeconds;
     summary["tutorial_done_at"] =

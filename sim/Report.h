@@ -20,6 +20,8 @@ struct TimelineRow {
 
 struct RunReport {
     uint64_t seed = 0;
+    std::vector<double> interstitials;  // when each full-screen card was shown
+    double goalPointerShare = -1;       // of frames after the first steps; -1: none
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     double tutorialDoneAt = -1;

@@ -11,7 +11,9 @@
 
 #include "engine/FileOutput.h"
 #include "engine/Log.h"
+#include "engine/ads/AdServiceSlot.h"
 #include "game/core/SavedKeys.h"
+#include "game/guide/NextGoal.h"
 #include "game/people/PeopleManager.h"
 #include "sim/Autopilot.h"
 #include "sim/FrameTimes.h"
@@ -37,6 +39,15 @@ void DrawProgress(double done, double total, int level, int money) {
     std::fflush(stderr);
 }
 
+NextGoal* FindNextGoal(const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (NextGoal* goal = object->GetComponent<NextGoal>()) {
+            return goal;
+        }
+    }
+    return nullptr;
+}
+
 size_t PeopleCount() {
     const PeopleManager* manager = PeopleManager::Instance();
     return manager != nullptr ? manager->peoples.size() : 0;
@@ -54,12 +65,15 @@ int RunSimulation(const SimulationOptions& options) {
     }
     engine::World& world = session.world();
     engine::PreferenceStore& store = session.store();
-    Autopilot autopilot(world, options.session.ads == engine::AdPolicy::Watch);
+    Autopilot autopilot(world, engine::WatchesVideos(options.session.ads));
     PurchaseLog purchases;
     InvariantWatch invariants;
     PunchTally punches;
     uint64_t watchedGeneration = world.sceneGeneration();
     invariants.Scan(world);
+    engine::Ref<NextGoal> goal(FindNextGoal(world));
+    uint64_t framesAfterTutorial = 0;
+    uint64_t framesPointed = 0;
 
     RunReport report;
     report.seed = options.session.seed;
@@ -86,6 +100,7 @@ int RunSimulation(const SimulationOptions& options) {
             if (world.sceneGeneration() != watchedGeneration) {
                 watchedGeneration = world.sceneGeneration();
                 invariants.Scan(world);
+                goal.reset(FindNextGoal(world));
             }
             report.maxObjects = std::max(report.maxObjects, world.objectCount());
             punches.Update();
@@ -101,6 +116,11 @@ int RunSimulation(const SimulationOptions& options) {
             }
             if (report.tutorialDoneAt < 0 && store.GetInt(SavedKeys::kTutorialDone) == 1) {
                 report.tutorialDoneAt = now;
+            }
+            if (report.tutorialDoneAt >= 0) {
+                ++framesAfterTutorial;
+                const NextGoal* pointer = goal.get();
+                framesPointed += pointer != nullptr && pointer->pointerShown() ? 1 : 0;
             }
             if (frames % kFramesPerPurchaseLook == 0) {
                 purchases.Update(world, now);
@@ -127,6 +147,7 @@ int RunSimulation(const SimulationOptions& options) {
         std::fprintf(stderr, "\n");
     }
     report.simulatedSeconds = world.time().time;
+    report.interstitials = world.GetService<engine::AdServiceSlot>().local().cardTimes();
     report.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     report.money = store.GetInt(SavedKeys::kMoney);
@@ -137,6 +158,10 @@ int RunSimulation(const SimulationOptions& options) {
     report.clientsPunched = punches.punched();
     report.peopleStuck = invariants.peopleStuck();
     report.directPresses = autopilot.directPresses();
+    if (framesAfterTutorial > 0) {
+        report.goalPointerShare =
+            static_cast<double>(framesPointed) / static_cast<double>(framesAfterTutorial);
+    }
     report.frameMsP50 = frameTimes.Percentile(0.5);
     report.frameMsP99 = frameTimes.Percentile(0.99);
     for (const std::string& line : report.invariantBreaks) {

@@ -12,7 +12,8 @@ void AdServiceSlot::Use(AdService* service) {
     current_ = next;
 }
 
-void AdServiceSlot::FrameStep(float /*dt*/) {
+void AdServiceSlot::FrameStep(float dt) {
+    local_.AdvanceClock(dt);
     current_->Pump();
 }
 

@@ -5,17 +5,22 @@
 namespace engine {
 
 AdPolicy ParseAdPolicy(const std::string& text) {
+    if (text == "capped")
+        return AdPolicy::Capped;
     if (text == "watch")
         return AdPolicy::Watch;
     if (text == "skip")
         return AdPolicy::Skip;
     if (text == "none")
         return AdPolicy::None;
-    throw std::invalid_argument("unknown ad policy \"" + text + "\": expected watch, skip or none");
+    throw std::invalid_argument("unknown ad policy \"" + text +
+                                "\": expected capped, watch, skip or none");
 }
 
 const char* AdPolicyName(AdPolicy policy) {
     switch (policy) {
+        case AdPolicy::Capped:
+            return "capped";
         case AdPolicy::Watch:
             return "watch";
         case AdPolicy::Skip:
@@ -24,6 +29,10 @@ const char* AdPolicyName(AdPolicy policy) {
             return "none";
     }
     return "watch";
+}
+
+bool WatchesVideos(AdPolicy policy) {
+    return policy == AdPolicy::Capped || policy == AdPolicy::Watch;
 }
 
 // Outcomes waiting for the next pump. Presenters' done callbacks hold it weakly, so a
@@ -57,11 +66,27 @@ bool LocalAdService::IsHiddenVideoAllowed() const {
 }
 
 bool LocalAdService::IsInterstitialReady() const {
-    return policy_ != AdPolicy::None;
+    return CardAllowed();
 }
 
 bool LocalAdService::IsBigNativeReady() const {
-    return policy_ != AdPolicy::None;
+    return CardAllowed();
+}
+
+bool LocalAdService::CardAllowed() const {
+    if (policy_ == AdPolicy::None) {
+        return false;
+    }
+    if (policy_ != AdPolicy::Capped) {
+        return true;
+    }
+    if (cardGate_ && !cardGate_()) {
+        return false;
+    }
+    if (!cardTimes_.empty() && clock_ - cardTimes_.back() < pacing_.minGapSeconds) {
+        return false;
+    }
+    return lastVideoAt_ < 0 || clock_ - lastVideoAt_ >= pacing_.afterVideoSeconds;
 }
 
 void LocalAdService::ShowRewarded(std::string placement) {
@@ -80,7 +105,8 @@ void LocalAdService::ShowVideo(AdRequest request) {
         return;
     }
     ++shown_[static_cast<int>(request.kind)];
-    if (policy_ == AdPolicy::Watch && presenter_) {
+    lastVideoAt_ = clock_;
+    if (WatchesVideos(policy_) && presenter_) {
         std::weak_ptr<Outbox> outbox = outbox_;
         auto reported = std::make_shared<bool>(false);
         presenter_(request, [outbox, reported](std::string code) {
@@ -93,7 +119,7 @@ void LocalAdService::ShowVideo(AdRequest request) {
         });
         return;
     }
-    const char* code = policy_ == AdPolicy::Watch ? "1" : "0";
+    const char* code = WatchesVideos(policy_) ? "1" : "0";
     outbox_->waiting.push_back({Outbox::Type::Reward, code});
 }
 
@@ -105,14 +131,17 @@ void LocalAdService::Present(AdRequest request) {
 }
 
 void LocalAdService::ShowInterstitial() {
-    if (IsInterstitialReady()) {
-        Present(AdRequest{AdKind::Interstitial, {}});
-    }
+    ShowCard(AdKind::Interstitial);
 }
 
 void LocalAdService::ShowBigNative() {
-    if (IsBigNativeReady()) {
-        Present(AdRequest{AdKind::BigNative, {}});
+    ShowCard(AdKind::BigNative);
+}
+
+void LocalAdService::ShowCard(AdKind kind) {
+    if (CardAllowed()) {
+        cardTimes_.push_back(clock_);
+        Present(AdRequest{kind, {}});
     }
 }
 

@@ -11,13 +11,25 @@ namespace engine {
 
 // How the stand-in answers rewarded videos (the --ads option).
 enum class AdPolicy {
-    Watch,  // every video is ready and watched to the end ("1")
-    Skip,   // every video is ready and closed early ("0")
-    None,   // no video is ever ready, nor any other advertisement
+    Capped,  // as Watch, with full-screen cards paced as an ad network paces them
+    Watch,   // every video is ready and watched to the end ("1")
+    Skip,    // every video is ready and closed early ("0")
+    None,    // no video is ever ready, nor any other advertisement
 };
-// "watch", "skip" or "none"; anything else throws std::invalid_argument saying so.
+// "capped", "watch", "skip" or "none"; anything else throws std::invalid_argument
+// saying so.
 AdPolicy ParseAdPolicy(const std::string& text);
 const char* AdPolicyName(AdPolicy policy);
+// Whether a player under this policy sees videos to the end.
+bool WatchesVideos(AdPolicy policy);
+
+// How an ad network paces full-screen cards (interstitials and big natives) for one
+// player under the capped policy: none until the player has found their feet, then
+// never two close together, and a rest after each rewarded video.
+struct CardPacing {
+    double minGapSeconds = 180;
+    double afterVideoSeconds = 60;
+};
 
 enum class AdKind { Rewarded, HiddenVideo, Interstitial, BigNative, Banner, Splash };
 
@@ -43,6 +55,16 @@ public:
     AdPolicy policy() const { return policy_; }
     // The stand-in offers no special video unless told to.
     void SetHiddenVideoAllowed(bool allowed) { hiddenVideoAllowed_ = allowed; }
+    // Under the capped policy, no full-screen card until this answers true (the player
+    // is past the first steps); without it, none is held back on that count.
+    void SetCardGate(std::function<bool()> open) { cardGate_ = std::move(open); }
+    void SetCardPacing(CardPacing pacing) { pacing_ = pacing; }
+    // The service's clock: the seconds of play so far (AdServiceSlot adds each frame's).
+    void AdvanceClock(double seconds) { clock_ += seconds; }
+    double clock() const { return clock_; }
+    // When each interstitial or big native was shown, on that clock.
+    const std::vector<double>& cardTimes() const { return cardTimes_; }
+
     // With a presenter, videos under `watch` report what the presenter reports, and
     // every full-screen advertisement is handed to it; without one they finish at once.
     void SetPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
@@ -76,6 +98,8 @@ private:
 
     void ShowVideo(AdRequest request);
     void Present(AdRequest request);
+    bool CardAllowed() const;
+    void ShowCard(AdKind kind);
 
     AdPolicy policy_;
     bool hiddenVideoAllowed_ = false;
@@ -87,6 +111,11 @@ private:
     bool floatIconVisible_ = false;
     bool signedIn_ = false;
     bool exitRequested_ = false;
+    std::function<bool()> cardGate_;
+    CardPacing pacing_;
+    double clock_ = 0;
+    double lastVideoAt_ = -1;
+    std::vector<double> cardTimes_;
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 namespace engine {
 
 void FeedbackService::Play(const FeedbackEvent& event) const {
-    if (sink_ != nullptr) {
+    if (sink_ != nullptr && (vibration_ || event.kind != "vibrate")) {
         sink_->Play(event);
     }
 }

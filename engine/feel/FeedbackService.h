@@ -15,10 +15,15 @@ public:
     void SetSink(FeedbackSink* sink) { sink_ = sink; }
     FeedbackSink* sink() const { return sink_; }
 
+    // Off: "vibrate" actions are dropped, for players who want no haptics.
+    void SetVibration(bool on) { vibration_ = on; }
+    bool vibration() const { return vibration_; }
+
     void Play(const FeedbackEvent& event) const;
 
 private:
     FeedbackSink* sink_ = nullptr;
+    bool vibration_ = true;
 };
 
 }  // namespace engine

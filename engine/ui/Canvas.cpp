@@ -22,5 +22,6 @@ using engine::Canvas;
 PUMPWICK_COMPONENT(Canvas, [](auto& c) {
     c.field("screenSpace", &Canvas::screenSpace)
         .field("referenceSize", &Canvas::referenceSize)
-        .field("worldScale", &Canvas::worldScale);
+        .field("worldScale", &Canvas::worldScale)
+        .field("keepOnScreen", &Canvas::keepOnScreen);
 });

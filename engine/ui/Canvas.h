@@ -23,6 +23,9 @@ public:
     glm::vec2 referenceSize =
         UiService::kDefaultScreenSize;  // the screen the layout was authored for
     float worldScale = 0.01f;           // world units per pixel on a world canvas
+    // A world canvas that must never be lost: drawn over the screen widgets, and shown
+    // as an arrow at the screen's edge, pointing its way, while its object is off screen.
+    bool keepOnScreen = false;
 
     // The screen size of the current world (World::Current()), the default without one;
     // setting it without a current world does nothing.

@@ -30,6 +30,7 @@ PUMPWICK_COMPONENT(Image, [](auto& c) {
         .field("fillAmount", &Image::fillAmount)
         .field("fillMethod", &Image::fillMethod)
         .field("picture", &Image::picture)
+        .field("rotation", &Image::rotation)
         .field("raycastTarget", &Image::raycastTarget)
         .op("SetFillAmount", &Image::SetFillAmount);
 });

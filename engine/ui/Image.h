@@ -18,6 +18,8 @@ public:
     // A shape the client knows: "" (plain rectangle), "circle", "ring", "rounded",
     // "arrow", "coin", ...; unknown ids draw as a rectangle.
     std::string picture;
+    // Degrees counter-clockwise about the rectangle's centre (an arrow pointing down: 180).
+    float rotation = 0.0f;
     // Catches the pointer so pointer areas below it get nothing (a panel over the joystick).
     bool raycastTarget = false;
 

@@ -8,6 +8,7 @@
 #include "engine/scene/World.h"
 #include "game/boosts/PropManager.h"
 #include "game/core/SavedKeys.h"
+#include "game/player/PlayerFeels.h"
 
 namespace {
 
@@ -121,6 +122,9 @@ void MineSDKManager::OnRewardResult(const std::string& code) {
     if (code == kWatched && rewardAction_) {
         const Action action = rewardAction_;
         action();
+        if (PlayerFeels* feels = PlayerFeels::Current()) {
+            feels->OnReward.Invoke();
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/core/SavedKeys.h"
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 // Sound is on until the player switches it off.
 constexpr int kSoundOn = 1;
 constexpr int kSoundOff = 0;
+constexpr const char* kOnText = "开";
+constexpr const char* kOffText = "关";
 
 }  // namespace
 
@@ -31,11 +34,15 @@ void Setting::Apply(int voice) {
     if (engine::Image* button = img.get()) {
         button->picture = voice == kSoundOn ? openSprite : shutSprite;
     }
+    if (engine::Text* state = stateText.get()) {
+        state->SetText(voice == kSoundOn ? kOnText : kOffText);
+    }
 }
 
 PUMPWICK_COMPONENT(Setting, [](auto& c) {
     c.field("openSprite", &Setting::openSprite)
         .field("shutSprite", &Setting::shutSprite)
         .field("img", &Setting::img)
+        .field("stateText", &Setting::stateText)
         .op("Voice", &Setting::Voice);
 });

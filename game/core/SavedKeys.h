@@ -22,6 +22,7 @@ inline constexpr char kBuyedAttendent[] = "BuyedAttendent";
 inline constexpr char kAttendentSpeed[] = "AttendentSpeed";
 inline constexpr char kAttendentCapacity[] = "AttendentCapacity";
 inline constexpr char kVoice[] = "voice";
+inline constexpr char kVibration[] = "Vibration";  // 1 on (the default), 0 off
 inline constexpr char kCurrentScene[] = "CurrentScene";
 inline constexpr char kLogo[] = "Logo";
 

@@ -5,10 +5,11 @@
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
 #include "engine/feel/HookField.h"
+#include "game/core/MoneyText.h"
 
 void SinglePlayerMoneyManager::UpdateMoneyText(int newValue) {
     if (engine::Text* label = moneyText.get()) {
-        label->SetText(std::to_string(newValue));
+        label->SetText(FormatMoney(newValue));
     }
     AddMoney.Invoke();
 }

@@ -4,6 +4,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "game/boosts/PropManager.h"
+#include "game/core/MoneyText.h"
 #include "game/money/MoneyCollectible.h"
 #include "game/people/Client.h"
 #include "game/people/ClientBehaviour.h"
@@ -51,7 +52,7 @@ void ClientBag::LayBill() {
     }
     moneyAjust += equipment->valueMoneyDroped;
     if (engine::Text* label = equipment->_moneyToGetText.get()) {
-        label->SetText(std::to_string(moneyAjust));
+        label->SetText(FormatMoney(moneyAjust));
     }
     offSet += kBillHeight;
     if (PropManager* boosts = PropManager::instance()) {

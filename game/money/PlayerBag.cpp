@@ -38,6 +38,11 @@ engine::Routine PlayerBag::AddMoneyBag() {
         moneyPrefab->Instantiate(world(), base->transform().position() + offSet, kBillTurn);
     bill->transform().SetParent(&base->transform(), true);
     moneys.emplace_back(bill);
+    if (maxShownBills > 0 &&
+        offSet.y >= kBillHeight.y * (static_cast<float>(maxShownBills) - 0.5f)) {
+        bill->SetActive(false);
+        co_return;
+    }
     offSet += kBillHeight;
 }
 
@@ -77,5 +82,7 @@ void PlayerBag::ForgetUnreachableBills() {
 }
 
 PUMPWICK_COMPONENT(PlayerBag, [](auto& c) {
-    c.field("moneyPrefab", &PlayerBag::moneyPrefab).field("moneyBag", &PlayerBag::moneyBag);
+    c.field("moneyPrefab", &PlayerBag::moneyPrefab)
+        .field("moneyBag", &PlayerBag::moneyBag)
+        .field("maxShownBills", &PlayerBag::maxShownBills);
 });

@@ -20,6 +20,9 @@ public:
     engine::Ref<engine::SceneObject> moneyBag;
     glm::vec3 offSet{0.0f};
     std::vector<engine::Ref<engine::SceneObject>> moneys;
+    // How many bills the stack shows at most (0: all), so a tall stack never hides the
+    // label over the avatar; bills past it are kept, hidden, and count as before.
+    int maxShownBills = 0;
 
     void OnTriggerEnter(engine::Collider& other) override;
 

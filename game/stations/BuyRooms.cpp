@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/boosts/MineSDKManager.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
@@ -205,7 +206,7 @@ void BuyRooms::ThrowBill() {
 
 void BuyRooms::ShowPrice() {
     if (engine::Text* label = priceText.get()) {
-        label->SetText(std::to_string(currentPrice));
+        label->SetText(FormatMoney(currentPrice));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Text.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
@@ -71,7 +72,7 @@ void GroceryMachine::StartStep() {
     }
     currentPrice = price;
     if (engine::Text* label = priceText.get()) {
-        label->SetText(std::to_string(price));
+        label->SetText(FormatMoney(price));
     }
 
     // Resume a price that was partly paid before the last restart.
@@ -81,7 +82,7 @@ void GroceryMachine::StartStep() {
         currentPrice = price - paid;
         moneyAjust = paid;
         if (engine::Text* label = priceText.get()) {
-            label->SetText(std::to_string(currentPrice));
+            label->SetText(FormatMoney(currentPrice));
         }
     }
 }
@@ -129,7 +130,7 @@ void GroceryMachine::LevelGate() {
     Show(desactiveUntilLevel, true);
     reachedLevelTobuy = true;
     if (engine::Text* label = priceText.get()) {
-        label->SetText(std::to_string(currentPrice));
+        label->SetText(FormatMoney(currentPrice));
     }
     Show(letterToActive, true);
 }
@@ -212,7 +213,7 @@ void GroceryMachine::StartDropMoney() {
     }
     paidSoFar_.Save(prefs(), price - currentPrice);
     if (engine::Text* label = priceText.get()) {
-        label->SetText(std::to_string(currentPrice));
+        label->SetText(FormatMoney(currentPrice));
     }
     ThrowBill();
     timerThrow = 0.0f;

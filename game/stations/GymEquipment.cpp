@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
@@ -203,7 +204,7 @@ void GymEquipment::ThrowBill() {
 
 void GymEquipment::ShowPrice() {
     if (engine::Text* label = priceText.get()) {
-        label->SetText(std::to_string(currentPrice));
+        label->SetText(FormatMoney(currentPrice));
     }
 }
 

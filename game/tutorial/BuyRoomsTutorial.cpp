@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/MoneyText.h"
 #include "game/player/PlayerTag.h"
 
 void BuyRoomsTutorial::Start() {
@@ -21,7 +22,7 @@ void BuyRoomsTutorial::Update() {
         gated->SetActive(true);
     }
     if (engine::Text* label = priceText.get()) {
-        label->SetText(std::to_string(currentPrice));
+        label->SetText(FormatMoney(currentPrice));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/SavedKeys.h"
 #include "game/player/PlayerLevel.h"
@@ -96,7 +97,7 @@ void UpgradeAttendent::LevelGate() {
         Show(arrowUiHolder.get(), true);
         if (engine::Text* price = attendentPriceText.get()) {
             price->gameObject().SetActive(true);
-            price->SetText(std::to_string(attendentPrice));
+            price->SetText(FormatMoney(attendentPrice));
         }
         runOnce = false;
         Show(desactiveUntilLevel.get(), true);

@@ -6,8 +6,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/boosts/PropManager.h"
+#include "game/core/MoneyText.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
+#include "game/player/PlayerFeels.h"
 
 UpgradeLadder::Purchase UpgradeLadder::Buy(engine::PreferenceStore& prefs) const {
     if (ShortOfMoney(price, priceLabel)) {
@@ -87,6 +89,9 @@ void UpgradeLadder::Pay(int price) {
     if (PlayerMoney* wallet = PlayerBehaviour::CurrentWallet()) {
         wallet->LoseMoney(price);
     }
+    if (PlayerFeels* feels = PlayerFeels::Current()) {
+        feels->OnUpgradeBought.Invoke();
+    }
 }
 
 bool UpgradeLadder::ReadsMaxLevel(const engine::Ref<engine::Text>& label) {
@@ -96,7 +101,7 @@ bool UpgradeLadder::ReadsMaxLevel(const engine::Ref<engine::Text>& label) {
 
 void UpgradeLadder::ShowPrice(const engine::Ref<engine::Text>& label, int price) {
     if (engine::Text* text = label.get()) {
-        text->SetText(std::to_string(price));
+        text->SetText(FormatMoney(price));
     }
 }
 

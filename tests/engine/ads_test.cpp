@@ -140,6 +140,61 @@ TEST_F(LocalAds, InterstitialsAndSpecialVideosFollowThePolicy) {
     EXPECT_EQ(outcomes.lines.size(), 1u);
 }
 
+// Each step: play on for `after` seconds, maybe watch a video, then ask for a card.
+struct PacingStep {
+    double after;
+    bool watchVideoFirst;
+    bool shown;
+};
+
+TEST_F(LocalAds, CappedCardsWaitForTheGateThenKeepTheirGapAndRestAfterAVideo) {
+    bool firstStepsDone = false;
+    ads().SetPolicy(AdPolicy::Capped);
+    ads().SetCardGate([&firstStepsDone] { return firstStepsDone; });
+    ads().ShowInterstitial();
+    EXPECT_EQ(ads().shownCount(AdKind::Interstitial), 0) << "shown before the gate opened";
+    firstStepsDone = true;
+
+    const PacingStep steps[] = {
+        {0, false, true},     // the gate is open: the first card shows at once
+        {179, false, false},  // too close to the last card
+        {1, false, true},     // 180 s after it
+        {200, true, false},   // a video just before
+        {59, false, false},   // still inside the rest after the video
+        {1, false, true},     // 60 s after the video
+    };
+    for (const PacingStep& step : steps) {
+        ads().AdvanceClock(step.after);
+        SCOPED_TRACE(ads().clock());
+        if (step.watchVideoFirst) {
+            ads().ShowRewarded("boost");
+        }
+        const int before =
+            ads().shownCount(AdKind::Interstitial) + ads().shownCount(AdKind::BigNative);
+        EXPECT_EQ(ads().IsInterstitialReady(), step.shown);
+        ads().ShowInterstitial();
+        ads().ShowBigNative();  // the two kinds share one pace: at most one of them shows
+        const int after =
+            ads().shownCount(AdKind::Interstitial) + ads().shownCount(AdKind::BigNative);
+        EXPECT_EQ(after - before, step.shown ? 1 : 0);
+    }
+    EXPECT_EQ(ads().cardTimes(), (std::vector<double>{0, 180, 440}));
+}
+
+TEST_F(LocalAds, UnderWatchEveryCardShowsWhateverTheGateSays) {
+    ads().SetCardGate([] { return false; });
+    for (int i = 0; i < 3; ++i) {
+        ads().ShowRewarded("boost");
+        ads().ShowInterstitial();
+    }
+    EXPECT_EQ(ads().shownCount(AdKind::Interstitial), 3);
+}
+
+TEST_F(LocalAds, TheServiceClockRunsWithTheFrames) {
+    world.Step(30);
+    EXPECT_NEAR(ads().clock(), 30 * TestWorld::kFrame, 1e-4);
+}
+
 TEST_F(LocalAds, SignInAndOutAreReportedOnThePump) {
     ads().SignIn();
     EXPECT_TRUE(outcomes.lines.empty());
@@ -153,7 +208,7 @@ TEST_F(LocalAds, SignInAndOutAreReportedOnThePump) {
 }
 
 TEST(AdPolicies, ParseTheOptionWordsAndRejectOthers) {
-    for (AdPolicy policy : {AdPolicy::Watch, AdPolicy::Skip, AdPolicy::None}) {
+    for (AdPolicy policy : {AdPolicy::Capped, AdPolicy::Watch, AdPolicy::Skip, AdPolicy::None}) {
         EXPECT_EQ(engine::ParseAdPolicy(engine::AdPolicyName(policy)), policy);
     }
     try {
@@ -161,7 +216,7 @@ TEST(AdPolicies, ParseTheOptionWordsAndRejectOthers) {
         FAIL() << "accepted \"always\"";
     } catch (const std::invalid_argument& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "unknown ad policy \"always\": expected watch, skip or none");
+                  "unknown ad policy \"always\": expected capped, watch, skip or none");
     }
 }
 

@@ -10,7 +10,7 @@
 #include "game/player/Joystick_Inputs.h"
 #include "sim/Autopilot.h"
 #include "sim/GameSession.h"
-#include "sim/GymCatalog.h"
+#include "game/guide/GymCatalog.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "game/stations/ReceptionDesk.h"
 #include "sim/Autopilot.h"
 #include "sim/GameSession.h"
-#include "sim/GymCatalog.h"
+#include "game/guide/GymCatalog.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "GameFixtures.h"
+#include "RecordingFeedback.h"
 #include "ScriptedAds.h"
 #include "TestWorld.h"
 #include "engine/audio/AudioSettings.h"
@@ -36,6 +38,18 @@ TEST_F(AdsWrapper, EveryWatchedReportRunsTheActionAndAnyOtherCodeNone) {
     ads_.Complete("1");
     ads_.Complete("1");
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(AdsWrapper, EveryRewardGrantedPlaysTheAvatarsRewardHook) {
+    testing_support::RecordingFeedback feedback(world_);
+    testing_support::Avatar avatar = testing_support::BuildAvatar(world_);
+    avatar.feels->OnReward = testing_support::SoundHook("rewarded");
+    sdk().ShowReward([] {});
+    ads_.Complete("0");
+    EXPECT_EQ(feedback.Count("sound", "rewarded"), 0) << "nothing granted, nothing played";
+    ads_.Complete("1");
+    ads_.Complete("1");
+    EXPECT_EQ(feedback.Count("sound", "rewarded"), 2);
 }
 
 TEST_F(AdsWrapper, OfTwoRequestsBeforeAnyReportOnlyTheSecondCanRun) {

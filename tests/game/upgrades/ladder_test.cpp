@@ -211,6 +211,7 @@ struct LadderWorld {
     explicit LadderWorld(const LadderCase& row, engine::PreferenceStore* store = nullptr)
         : world(Options(store)), feedback(world) {
         hub = upgrade_fixtures::BuildHub(world);
+        hub.avatar.feels->OnUpgradeBought = SoundHook("upgraded");
         rig = row.build(world);
         world.Step(1, upgrade_fixtures::kStep);
     }
@@ -248,6 +249,7 @@ TEST_P(SpeedTypeRow, ClimbsThePriceLadderToItsLastLevel) {
     }
     EXPECT_EQ(ladder.hub.wallet(), 1000 - (100 + 150 + 200));
     EXPECT_FALSE(ladder.hub.popupShown());
+    EXPECT_EQ(ladder.feedback.Count("sound", "upgraded"), kMaximum) << "one per level bought";
 }
 
 TEST_P(SpeedTypeRow, AWalletOneShortShowsThePopupAndChangesNothing) {
@@ -259,6 +261,7 @@ TEST_P(SpeedTypeRow, AWalletOneShortShowsThePopupAndChangesNothing) {
 
     EXPECT_TRUE(ladder.hub.popupShown());
     EXPECT_EQ(ladder.feedback.Count("sound", "refused"), row.refusalHook ? 1 : 0);
+    EXPECT_EQ(ladder.feedback.Count("sound", "upgraded"), 0);
     EXPECT_EQ(ladder.hub.wallet(), kStartPrice - 1);
     EXPECT_EQ(ladder.rig.row.label->text, "100");
     EXPECT_EQ(Balls(ladder.rig.row), ".....");
@@ -293,6 +296,7 @@ TEST_P(SpeedTypeRow, ARestartReplaysTheSavedLevelsWithoutPayment) {
     EXPECT_TRUE(ladder.rig.row.button->interactable);
     EXPECT_EQ(ladder.hub.wallet(), 500);
     EXPECT_EQ(store.GetInt(row.counterKey), 2);
+    EXPECT_EQ(ladder.feedback.Count("sound", "upgraded"), 0) << "a replay is silent";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRow, SpeedTypeRow, ::testing::ValuesIn(Cases()),

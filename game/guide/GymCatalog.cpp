@@ -1,4 +1,4 @@
-#include "sim/GymCatalog.h"
+#include "game/guide/GymCatalog.h"
 
 #include <map>
 

@@ -18,8 +18,8 @@ class World;
 
 // Everything the gym sells, found in a loaded scene (hidden rooms included): room pads,
 // the tutorial's pads, gym equipment, grocery machines, the attendant's hire and every
-// row of every upgrade panel. The autopilot shops from it, the run report logs purchases
-// from it and the restart test compares two sessions with it.
+// row of every upgrade panel. The next-goal pointer picks from it, the autopilot shops
+// from it, and the run report logs purchases from it.
 class GymCatalog {
 public:
     enum class Kind { Room, TutorialRoom, Equipment, Grocery, Hire, UpgradeRow };
