@@ -7,6 +7,7 @@
 #include "RecordingFeedback.h"
 #include "TestWorld.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/core/MoneyText.h"
 #include "game/core/SavedKeys.h"
 #include "game/core/StartOrder.h"
 
@@ -114,7 +115,7 @@ TEST_F(Wallet, TheBalanceStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
         money.AddMoney(c.added);
         money.LoseMoney(c.taken);
         EXPECT_EQ(money.currentMoney, c.expected);
-        EXPECT_EQ(Label(), std::to_string(c.expected));
+        EXPECT_EQ(Label(), FormatMoney(c.expected));
         EXPECT_EQ(Saved(), c.expected);
     }
 }
