@@ -21,7 +21,10 @@ int RunSim(const SimFlags& flags) {
     SimulationOptions options;
     options.session = ToSession(flags.session, flags.seed);
     options.session.commitLogPath = flags.commitLogPath;
+    options.session.awayMinutes = flags.awayMinutes;
     options.minutes = flags.minutes;
+    options.sessions = flags.sessions;
+    options.sessionMinutes = flags.sessionMinutes;
     options.reportDirectory = flags.reportDirectory;
     options.json = flags.json;
     return RunSimulation(options);
@@ -33,9 +36,14 @@ int RunPlay(const PlayFlags& flags) {
     return PlayInWindow(ToSession(flags.session, seed), flags);
 }
 
-// A shot is one moment of a fresh, seeded game, so the same flags give the same picture.
+// A shot is one moment of a seeded game, fresh unless a save is named, on a clock of its
+// own, so the same flags give the same picture.
 int RunShot(const ShotFlags& flags) {
-    SessionFlags fresh;
-    fresh.fresh = true;
-    return TakeShot(ToSession(fresh, flags.seed), flags);
+    SessionFlags start;
+    start.savePath = flags.savePath;
+    start.fresh = flags.savePath.empty();
+    SessionOptions options = ToSession(start, flags.seed);
+    options.ownClock = true;
+    options.awayMinutes = flags.awayMinutes;
+    return TakeShot(options, flags);
 }

@@ -23,6 +23,9 @@ struct SimFlags {
     std::string reportDirectory;
     bool json = false;
     std::string commitLogPath;
+    double awayMinutes = 0;
+    int sessions = 1;
+    double sessionMinutes = -1;  // negative: --minutes
 };
 
 struct ShotFlags {
@@ -31,7 +34,9 @@ struct ShotFlags {
     int seed = 1;
     std::string size = "540x960";
     bool bench = false;
-    std::string input;  // a ShotScript played before the autopilot takes over
+    std::string input;     // a ShotScript played before the autopilot takes over
+    std::string savePath;  // empty: a fresh game
+    double awayMinutes = 0;
 };
 
 int RunPlay(const PlayFlags& flags);

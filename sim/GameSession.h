@@ -18,6 +18,11 @@ struct SessionOptions {
     uint64_t seed = 1;
     engine::AdPolicy ads = engine::AdPolicy::Watch;
     std::string commitLogPath;  // non-empty: every commit is written down there first
+    // The system clock (the window), or a clock of the run's own (headless runs, shots):
+    // it starts awayMinutes after the save's last frame and runs with the game's time,
+    // so the same save and flags give the same game.
+    bool ownClock = false;
+    double awayMinutes = 0;
 };
 
 class GameSession {
@@ -25,9 +30,12 @@ public:
     explicit GameSession(SessionOptions options);
     ~GameSession();
 
-    // Reads and checks the scenes, opens the save and loads scene 0. On failure *error
-    // holds every problem, one a line.
-    bool Open(std::string* error);
+    // Reads and checks the scenes, opens the save (or takes `store`, the save of an
+    // earlier session, as it is) and loads scene 0. On failure *error holds every
+    // problem, one a line.
+    bool Open(std::string* error, std::unique_ptr<engine::PreferenceStore> store = nullptr);
+    // Ends the game as closing it would and hands back its save, flushed.
+    std::unique_ptr<engine::PreferenceStore> Close();
 
     engine::World& world() { return *world_; }
     engine::PreferenceStore& store() { return *store_; }
@@ -37,6 +45,9 @@ public:
     static const char* const kSceneFiles[];
 
 private:
+    bool OpenStore(std::string* error);
+    void SetClock();
+
     SessionOptions options_;
     engine::SceneLibrary library_;
     std::unique_ptr<engine::PreferenceStore> store_;
