@@ -150,7 +150,9 @@ int main(int argc, char** argv) {
         ->check(NumberIn(0, kMaxSeed, true))
         ->type_name("S");
     shotCommand->add_option("--size", shot.size, "image size")->check(kSize)->type_name("WxH");
-    shotCommand->add_option("--save", shot.savePath, "start from this save (played on)")
+    shotCommand
+        ->add_option("--save", shot.savePath,
+                     "start from a copy of this save (the file stays as it is)")
         ->check(kPath)
         ->type_name("PATH");
     shotCommand
