@@ -8,9 +8,9 @@
 namespace AwayEarnings {
 
 namespace {
-// A period such as 0.1 s is stored a hair above its value; without slack the last whole
-// period of an exact span would be lost.
-constexpr double kPeriodSlack = 1e-6;
+// A period such as 0.1 s is stored as a float a hair above its value (by at most one part
+// in 2^24); without this slack the last whole period of an exact span would be lost.
+constexpr double kPeriodSlack = 1e-7;
 }  // namespace
 
 int64_t CountedSeconds(int64_t lastFrameSeconds, int64_t nowSeconds, const AwayRule& rule) {
@@ -37,7 +37,7 @@ int PayoutsOver(const std::vector<MachinePayout>& machines, int64_t seconds) {
             continue;
         }
         const double periods =
-            std::floor(static_cast<double>(seconds) / machine.timerStart + kPeriodSlack);
+            std::floor(static_cast<double>(seconds) / machine.timerStart * (1.0 + kPeriodSlack));
         total += periods * machine.valueToDrop;
     }
     return static_cast<int>(std::min(total, static_cast<double>(INT_MAX)));
