@@ -1,6 +1,11 @@
 #include "app/Commands.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
 #include <random>
+#include <string>
 
 #include "app/ClientCommands.h"
 #include "engine/ads/LocalAdService.h"
@@ -21,7 +26,10 @@ int RunSim(const SimFlags& flags) {
     SimulationOptions options;
     options.session = ToSession(flags.session, flags.seed);
     options.session.commitLogPath = flags.commitLogPath;
+    options.session.awayMinutes = flags.awayMinutes;
     options.minutes = flags.minutes;
+    options.sessions = flags.sessions;
+    options.sessionMinutes = flags.sessionMinutes;
     options.reportDirectory = flags.reportDirectory;
     options.json = flags.json;
     return RunSimulation(options);
@@ -33,9 +41,56 @@ int RunPlay(const PlayFlags& flags) {
     return PlayInWindow(ToSession(flags.session, seed), flags);
 }
 
-// A shot is one moment of a fresh, seeded game, so the same flags give the same picture.
+namespace {
+
+// A copy of the save at `path` (with its journal) in a scratch folder, so a shot can start
+// from a player's save without changing it. Empty when it cannot be made.
+std::string ScratchCopyOfSave(const std::string& path, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (!fs::is_regular_file(path, failed)) {
+        *error = "pumpwick: there is no save at " + path + "\n";
+        return "";
+    }
+    const fs::path folder =
+        fs::temp_directory_path(failed) / ("pumpwick-shot-" + std::to_string(getpid()));
+    fs::create_directories(folder, failed);
+    const fs::path copy = folder / "save.sqlite";
+    for (const char* suffix : {"", "-wal"}) {
+        const fs::path from = path + suffix;
+        if (fs::exists(from, failed) &&
+            !fs::copy_file(from, copy.string() + suffix, fs::copy_options::overwrite_existing,
+                           failed)) {
+            *error =
+                "pumpwick: cannot copy the save " + from.string() + ": " + failed.message() + "\n";
+            return "";
+        }
+    }
+    return copy.string();
+}
+
+}  // namespace
+
+// A shot is one moment of a seeded game on a clock of its own, so the same flags give the
+// same picture. It starts fresh, or from a copy of the save it is given.
 int RunShot(const ShotFlags& flags) {
-    SessionFlags fresh;
-    fresh.fresh = true;
-    return TakeShot(ToSession(fresh, flags.seed), flags);
+    SessionFlags start;
+    start.fresh = flags.savePath.empty();
+    if (!flags.savePath.empty()) {
+        std::string error;
+        start.savePath = ScratchCopyOfSave(flags.savePath, &error);
+        if (start.savePath.empty()) {
+            std::cerr << error;
+            return 1;
+        }
+    }
+    SessionOptions options = ToSession(start, flags.seed);
+    options.ownClock = true;
+    options.awayMinutes = flags.awayMinutes;
+    const int status = TakeShot(options, flags);
+    if (!start.savePath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(start.savePath).parent_path(), ignored);
+    }
+    return status;
 }

@@ -24,6 +24,9 @@ struct SimFlags {
     std::string reportDirectory;
     bool json = false;
     std::string commitLogPath;
+    double awayMinutes = 0;
+    int sessions = 1;
+    double sessionMinutes = -1;  // negative: --minutes
 };
 
 struct ShotFlags {
@@ -36,6 +39,8 @@ struct ShotFlags {
     std::string record;    // non-empty: the game is recorded there
     bool fullGym = false;  // start from the full gym the benchmarks measure
     int money = -1;        // the wallet's balance for the frame; -1 leaves it
+    std::string savePath;  // empty: a fresh game
+    double awayMinutes = 0;
 };
 
 struct ReplayFlags {

@@ -139,6 +139,23 @@ int main(int argc, char** argv) {
         ->type_name("DIR");
     simCommand->add_flag("--json", sim.json, "print the summary as JSON");
     simCommand
+        ->add_option("--away-minutes", sim.awayMinutes,
+                     "start each session as if this long had passed since the save's last "
+                     "frame (0 to 1000000)")
+        ->check(NumberIn(0, 1000000, false))
+        ->type_name("N");
+    simCommand
+        ->add_option("--sessions", sim.sessions,
+                     "play this many sessions on one save, closing the game in between "
+                     "(1 to 1000)")
+        ->check(NumberIn(1, 1000, true))
+        ->type_name("K");
+    simCommand
+        ->add_option("--session-minutes", sim.sessionMinutes,
+                     "simulated minutes of each session (0 to 100000; default --minutes)")
+        ->check(NumberIn(0, 100000, false))
+        ->type_name("M");
+    simCommand
         ->add_option("--log-commits", sim.commitLogPath,
                      "write down every save commit before it happens (for crash tests)")
         ->check(kPath)
@@ -158,6 +175,17 @@ int main(int argc, char** argv) {
         ->check(NumberIn(0, kMaxSeed, true))
         ->type_name("S");
     shotCommand->add_option("--size", shot.size, "image size")->check(kSize)->type_name("WxH");
+    shotCommand
+        ->add_option("--save", shot.savePath,
+                     "start from a copy of this save (the file stays as it is)")
+        ->check(kPath)
+        ->type_name("PATH");
+    shotCommand
+        ->add_option("--away-minutes", shot.awayMinutes,
+                     "start as if this long had passed since the save's last frame "
+                     "(0 to 1000000)")
+        ->check(NumberIn(0, 1000000, false))
+        ->type_name("N");
     shotCommand->add_flag(
         "--bench", shot.bench,
         "also measure the renderer on a full gym (build/bench/client.json) and save "

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "game/boosts/PropManager.h"
 #include "game/money/MoneyCollectible.h"
+#include "game/offline/WelcomeBack.h"
 #include "game/people/Client.h"
 #include "game/people/PeopleBasics.h"
 
@@ -139,14 +140,20 @@ void Autopilot::Decide() {
     }
 }
 
-// Offers and popups come first: they cover the screen until answered.
+// Offers and popups come first: they cover the screen until answered. The welcome-back
+// card lies over everything else, so it is answered before anything under it.
 bool Autopilot::AnswerPanels() {
     PropManager* props = view_.props();
     if (props == nullptr || now() < nextTapAt_) {
         return false;
     }
     engine::Button* button = nullptr;
-    if (Shown(props->ui.get())) {
+    if (const WelcomeBack* card = view_.welcomeBack(); card != nullptr && card->cardOpen()) {
+        if (card->waitingForVideo()) {
+            return true;
+        }
+        button = view_.ButtonFor(card, watchAds_ ? "CollectDouble" : "Collect");
+    } else if (Shown(props->ui.get())) {
         button = view_.ButtonFor(props, watchAds_ ? "Yes" : "No");
     } else if (Shown(props->AddMoneyPup.get())) {
         button = watchAds_ ? view_.ButtonFor(props, "AddMoney")

@@ -1,16 +1,24 @@
 #include "sim/GameSession.h"
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "engine/WallClock.h"
 #include "engine/ads/AdServiceSlot.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/SqliteStore.h"
 #include "game/core/SavedKeys.h"
+#include "game/offline/AwayEarnings.h"
 #include "sim/CommitJournal.h"
 
 const char* const GameSession::kSceneFiles[] = {"boot.json", "gym.json"};
+
+namespace {
+constexpr double kSecondsPerMinute = 60.0;
+}  // namespace
 
 GameSession::GameSession(SessionOptions options) : options_(std::move(options)) {}
 
@@ -41,7 +49,7 @@ bool GameSession::OpenStore(std::string* error) {
     return true;
 }
 
-bool GameSession::Open(std::string* error) {
+bool GameSession::Open(std::string* error, std::unique_ptr<engine::PreferenceStore> store) {
     const std::string directory = options_.scenesDirectory.empty()
                                       ? std::string(PUMPWICK_SOURCE_DIR) + "/scenes"
                                       : options_.scenesDirectory;
@@ -53,15 +61,20 @@ bool GameSession::Open(std::string* error) {
         }
         return false;
     }
-    if (!store_ && !OpenStore(error)) {
-        return false;
-    }
-    if (!options_.commitLogPath.empty()) {
-        std::string why;
-        store_ = CommitJournal::Open(std::move(store_), options_.commitLogPath, &why);
-        if (!store_) {
-            *error = why + "\n";
+    if (store) {
+        // The save of an earlier session, already journalled if it was.
+        store_ = std::move(store);
+    } else if (!store_) {
+        if (!OpenStore(error)) {
             return false;
+        }
+        if (!options_.commitLogPath.empty()) {
+            std::string why;
+            store_ = CommitJournal::Open(std::move(store_), options_.commitLogPath, &why);
+            if (!store_) {
+                *error = why + "\n";
+                return false;
+            }
         }
     }
     for (const engine::SavedEntry& entry : options_.startingSave) {
@@ -85,13 +98,37 @@ bool GameSession::Open(std::string* error) {
     engine::LocalAdService& ads = world_->GetService<engine::AdServiceSlot>().local();
     ads.SetPolicy(options_.ads);
     // A new player sees no full-screen card before finishing the first steps.
-    engine::PreferenceStore* store = store_.get();
-    ads.SetCardGate([store] { return store->GetInt(SavedKeys::kTutorialDone) == 1; });
+    engine::PreferenceStore* prefs = store_.get();
+    ads.SetCardGate([prefs] { return prefs->GetInt(SavedKeys::kTutorialDone) == 1; });
     world_->SetSceneSource(&library_);
+    SetClock();
     std::string loadError;
     if (!world_->LoadScene(0, &loadError)) {
         *error = loadError;
         return false;
     }
     return true;
+}
+
+void GameSession::SetClock() {
+    if (!options_.ownClock) {
+        return;
+    }
+    // A fresh save has no last frame: its clock starts at the epoch.
+    int64_t lastFrame = 0;
+    if (!AwayEarnings::ParseSeconds(store_->GetString(SavedKeys::kLastFrameClock), &lastFrame)) {
+        lastFrame = 0;
+    }
+    // Bad save data must not overflow the sum below.
+    lastFrame = std::clamp<int64_t>(lastFrame, 0, int64_t{1} << 50);
+    const auto away = static_cast<int64_t>(std::llround(options_.awayMinutes * kSecondsPerMinute));
+    world_->GetService<engine::WallClock>().Set(lastFrame + away);
+}
+
+std::unique_ptr<engine::PreferenceStore> GameSession::Close() {
+    world_.reset();
+    if (store_) {
+        store_->Flush();
+    }
+    return std::move(store_);
 }

@@ -20,6 +20,11 @@ struct SessionOptions {
     engine::AdPolicy ads = engine::AdPolicy::Capped;
     std::string commitLogPath;  // non-empty: every commit is written down there first
     std::vector<engine::SavedEntry> startingSave;  // written into a fresh save before loading
+    // The system clock (the window), or a clock of the run's own (headless runs, shots):
+    // it starts awayMinutes after the save's last frame and runs with the game's time,
+    // so the same save and flags give the same game.
+    bool ownClock = false;
+    double awayMinutes = 0;
 };
 
 class GameSession {
@@ -30,9 +35,12 @@ public:
     GameSession(SessionOptions options, std::unique_ptr<engine::PreferenceStore> store);
     ~GameSession();
 
-    // Reads and checks the scenes, opens the save and loads scene 0. On failure *error
-    // holds every problem, one a line.
-    bool Open(std::string* error);
+    // Reads and checks the scenes, opens the save (or takes `store`, the save of an
+    // earlier session, as it is) and loads scene 0. On failure *error holds every
+    // problem, one a line.
+    bool Open(std::string* error, std::unique_ptr<engine::PreferenceStore> store = nullptr);
+    // Ends the game as closing it would and hands back its save, flushed.
+    std::unique_ptr<engine::PreferenceStore> Close();
 
     engine::World& world() { return *world_; }
     engine::PreferenceStore& store() { return *store_; }
@@ -43,6 +51,7 @@ public:
 
 private:
     bool OpenStore(std::string* error);
+    void SetClock();
 
     SessionOptions options_;
     engine::SceneLibrary library_;

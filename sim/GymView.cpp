@@ -14,6 +14,7 @@
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
 #include "game/money/MoneyCollectible.h"
+#include "game/offline/WelcomeBack.h"
 #include "game/people/AllQueues.h"
 #include "game/people/Client.h"
 #include "game/people/ClientTiredness.h"
@@ -67,6 +68,7 @@ bool GymView::Scan() {
     avatar_.reset(PlayerBehaviour::Instance());
     tutorialManager_.reset(TutorialManager::Instance());
     props_.reset(PropManager::instance());
+    welcomeBack_.reset(world_.FindObjectOfType<WelcomeBack>());
     entrance_.reset(world_.FindWithTag("EndFollow"));
     steps_.clear();
     placedBills_.clear();

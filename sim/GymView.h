@@ -24,6 +24,7 @@ class PropManager;
 class Qmanager;
 class Tutorial;
 class TutorialManager;
+class WelcomeBack;
 
 // What the autopilot reads of the game to decide, straight from the game's fields: the
 // avatar's wallet, level and followers, the tutorial's current step, tired clients,
@@ -73,6 +74,7 @@ public:
     bool Entrance(glm::vec3* outside, glm::vec3* inside) const;
 
     PropManager* props() const;
+    WelcomeBack* welcomeBack() const { return welcomeBack_.get(); }
     // The button bound to `operation` on `target`, if the scene has one.
     engine::Button* ButtonFor(const engine::Component* target, const char* operation) const;
     // A button under `panel` that is not bound to `operation`.
@@ -88,6 +90,7 @@ private:
     engine::Ref<PlayerBehaviour> avatar_;
     engine::Ref<TutorialManager> tutorialManager_;
     engine::Ref<PropManager> props_;
+    engine::Ref<WelcomeBack> welcomeBack_;
     engine::Ref<engine::SceneObject> entrance_;
     std::vector<engine::Ref<Tutorial>> steps_;
     std::vector<engine::Ref<MoneyCollectible>> placedBills_;

@@ -15,6 +15,18 @@ nlohmann::json RunReport::Summary() const {
     summary["interstitials"] = interstitials;
     summary["goal_pointer_share"] =
         goalPointerShare < 0 ? nlohmann::json() : nlohmann::json(goalPointerShare);
+    summary["offline_seconds"] = offlineSeconds;
+    summary["offline_earned"] = offlineEarned;
+    summary["offline_collected"] = offlineCollected;
+    nlohmann::json back = nlohmann::json::array();
+    for (const AwayReturn& each : returns) {
+        back.push_back({{"session", each.session},
+                        {"seconds", each.at},
+                        {"away_seconds", each.awaySeconds},
+                        {"earned", each.earned},
+                        {"collected", each.collected}});
+    }
+    summary["returns"] = back;
     summary["simulated_seconds"] = simulatedSeconds;
     summary["wall_seconds"] = wallSeconds;
     summary["tutorial_done_at"] =
@@ -63,6 +75,12 @@ std::string Svg(const RunReport& report) {
     for (const auto& [name, at] : report.purchases) {
         svg << "<line x1='" << x(at) << "' y1='" << margin << "' x2='" << x(at) << "' y2='"
             << height - margin << "' stroke='#ddd'><title>" << name << "</title></line>\n";
+    }
+    for (const AwayReturn& each : report.returns) {
+        svg << "<line x1='" << x(each.at) << "' y1='" << margin << "' x2='" << x(each.at)
+            << "' y2='" << height - margin << "' stroke='#264653' stroke-dasharray='4 3'/>"
+            << "<text x='" << x(each.at) + 3 << "' y='" << margin + 12 << "' fill='#264653'>+"
+            << each.earned << " (" << each.awaySeconds / 60 << " min away)</text>\n";
     }
     svg << "<polyline fill='none' stroke='#2a9d8f' stroke-width='2' points='";
     for (const TimelineRow& row : report.timeline) {

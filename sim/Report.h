@@ -18,10 +18,24 @@ struct TimelineRow {
     std::string task;  // what the autopilot was doing
 };
 
+// A session that began with the welcome-back card: when (seconds played before it), the
+// absence that counted, what the gym earned meanwhile and what the player collected.
+struct AwayReturn {
+    int session = 0;  // from 1
+    double at = 0;
+    int awaySeconds = 0;
+    int earned = 0;
+    int collected = 0;
+};
+
 struct RunReport {
     uint64_t seed = 0;
     std::vector<double> interstitials;  // when each full-screen card was shown
     double goalPointerShare = -1;       // of frames after the first steps; -1: none
+    long long offlineSeconds = 0;
+    long long offlineEarned = 0;
+    long long offlineCollected = 0;  // with the video's multiplier when one was watched
+    std::vector<AwayReturn> returns;
     double simulatedSeconds = 0;
     double wallSeconds = 0;
     double tutorialDoneAt = -1;

@@ -50,21 +50,23 @@ void MineSDKManager::ShowBanner(const std::string& id) {
     }
 }
 
-void MineSDKManager::ShowReward(Action action) {
+bool MineSDKManager::ShowReward(Action action, Action notWatched) {
     engine::AdService* service = CurrentAdService();
     if (service == nullptr) {
-        return;
+        return false;
     }
     if (!service->IsRewardReady()) {
         if (PropManager* props = PropManager::instance()) {
             props->ShowTips();
         }
         engine::LogInfo("暂无广告提示");
-        return;
+        return false;
     }
     rewardAction_ = std::move(action);
+    notWatchedAction_ = std::move(notWatched);
     InstallHandler(*service);
     service->ShowRewarded("reward");
+    return true;
 }
 
 void MineSDKManager::ShowBigNative() {
@@ -80,6 +82,7 @@ void MineSDKManager::ShowHiddenVideo(Action action) {
         return;
     }
     rewardAction_ = std::move(action);
+    notWatchedAction_ = nullptr;
     InstallHandler(*service);
     service->ShowHiddenVideo();
     engine::LogInfo("特殊激励视频播放");
@@ -119,8 +122,8 @@ void MineSDKManager::InstallHandler(engine::AdService& service) {
 // The handler stays installed until the next request replaces the action, so each report
 // of a watched video runs it again.
 void MineSDKManager::OnRewardResult(const std::string& code) {
-    if (code == kWatched && rewardAction_) {
-        const Action action = rewardAction_;
+    const Action action = code == kWatched ? rewardAction_ : notWatchedAction_;
+    if (action) {
         action();
         if (PlayerFeels* feels = PlayerFeels::Current()) {
             feels->OnReward.Invoke();

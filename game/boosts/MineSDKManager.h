@@ -20,9 +20,10 @@ public:
     // Requests an interstitial; dropped when the service has none to show.
     void ShowInters();
     void ShowBanner(const std::string& id);
-    // Runs action for every report of a video watched to the end. Without a video to
-    // show it puts up the no-video notice instead and action never runs.
-    void ShowReward(Action action);
+    // Runs action for every report of a video watched to the end, and notWatched (when
+    // given) for every report of one closed early. Without a video to show it puts up
+    // the no-video notice instead, neither runs, and it returns false.
+    bool ShowReward(Action action, Action notWatched = {});
     // Dropped when the service has no big native advertisement to show.
     void ShowBigNative();
     // The service's special video, only where the service allows it; action as above.
@@ -42,5 +43,6 @@ private:
     void OnSignOut() override;
 
     Action rewardAction_;
+    Action notWatchedAction_;
     bool signedIn_ = false;
 };

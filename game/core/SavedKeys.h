@@ -25,6 +25,13 @@ inline constexpr char kVoice[] = "voice";
 inline constexpr char kVibration[] = "Vibration";  // 1 on (the default), 0 off
 inline constexpr char kCurrentScene[] = "CurrentScene";
 inline constexpr char kLogo[] = "Logo";
+// The wall clock when the last frame was committed: whole seconds since 1970 (UTC) in
+// decimal, as a string since an int would run out in 2038.
+inline constexpr char kLastFrameClock[] = "LastFrameClock";
+// What the grocery machines earned while the game was closed and the player has not yet
+// collected: the seconds of absence counted, and the money. Both 0 once collected.
+inline constexpr char kAwayPendingSeconds[] = "AwayPendingSeconds";
+inline constexpr char kAwayPendingMoney[] = "AwayPendingMoney";
 
 // Prefixes of indexed keys; join one with an index through IndexedKey. The gym
 // equipment's key takes its scene-data `purchasedPref` text as the prefix instead.

@@ -67,6 +67,8 @@ public:
     void BecomePurchasedPref();
     // Told by the auxiliary trigger when the avatar leaves it.
     void AuxTriggerLostPlayer();
+    // The presence marker that keeps the machine bought across restarts.
+    std::string SavedKey() const;
 
     void Awake() override;
     void Start() override;
@@ -86,7 +88,6 @@ private:
     void ThrowBill();
     void SetVolume(bool on);
     GroceryTriggerAUX* ActiveAuxTrigger() const;
-    std::string SavedKey() const;
 
     PaidSoFar paidSoFar_;
     // Something left the volume in this physics step while the auxiliary trigger still

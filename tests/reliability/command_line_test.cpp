@@ -32,7 +32,7 @@ const BadCommandLine kUnknown[] = {
     {{"play", "--speed", "2"}, "--speed 2"},
     {{"sim", "--bogus"}, "--bogus"},
     {{"sim", "extra"}, "extra"},
-    {{"shot", "--out", "a.png", "--save", "x.sqlite"}, "--save x.sqlite"},
+    {{"shot", "--out", "a.png", "--fresh"}, "--fresh"},
 };
 
 const BadCommandLine kMissingValues[] = {
@@ -51,6 +51,8 @@ const BadCommandLine kMissingValues[] = {
     {{"shot", "--out"}, "--out"},
     {{"shot", "--out", "--seconds", "3"}, "--out"},
     {{"shot", "--out", ""}, "--out"},
+    {{"sim", "--away-minutes"}, "--away-minutes"},
+    {{"shot", "--out", "a.png", "--save", ""}, "--save"},
 };
 
 const BadCommandLine kNotNumbers[] = {
@@ -67,6 +69,8 @@ const BadCommandLine kNotNumbers[] = {
     {{"sim", "--ads", "maybe"}, "maybe"},
     {{"shot", "--out", "a.png", "--seconds", "soon"}, "soon"},
     {{"shot", "--out", "a.png", "--seed", "0.5"}, "0.5"},
+    {{"sim", "--sessions", "1.5"}, "1.5"},
+    {{"sim", "--away-minutes", "later"}, "later"},
 };
 
 const BadCommandLine kOutOfRange[] = {
@@ -83,6 +87,9 @@ const BadCommandLine kOutOfRange[] = {
     {{"shot", "--out", "a.png", "--seconds", "-3"}, "-3"},
     {{"shot", "--out", "a.png", "--seconds", "36001"}, "36001"},
     {{"shot", "--out", "a.png", "--size", "0x0"}, "0x0"},
+    {{"sim", "--away-minutes", "-1"}, "-1"},
+    {{"sim", "--sessions", "0"}, "0"},
+    {{"sim", "--session-minutes", "100001"}, "100001"},
     {{"play", "--font", "/no/such/font.ttf"}, "/no/such/font.ttf"},
 };
 

@@ -182,12 +182,12 @@ TEST(Restart, ASecondSessionFindsTheGymAsTheFirstLeftIt) {
     }
 
     // The save itself: no key lost, none changed but the balance (a grocery machine's
-    // income may still raise it while nobody plays), none new but the marker every start
-    // after the tutorial writes.
+    // income may still raise it while nobody plays) and the clock saved with each frame,
+    // none new but the marker every start after the tutorial writes.
     for (const auto& [key, value] : savedBefore) {
         const auto after = savedAfter.find(key);
         ASSERT_NE(after, savedAfter.end()) << key << " is gone from the save";
-        if (key != SavedKeys::kMoney) {
+        if (key != SavedKeys::kMoney && key != SavedKeys::kLastFrameClock) {
             EXPECT_EQ(after->second, value) << key;
         }
     }

@@ -52,6 +52,21 @@ TEST_F(AdsWrapper, EveryRewardGrantedPlaysTheAvatarsRewardHook) {
     EXPECT_EQ(feedback.Count("sound", "rewarded"), 2);
 }
 
+TEST_F(AdsWrapper, AVideoClosedEarlyRunsTheOtherActionAndNoVideoRunsNeither) {
+    int watched = 0;
+    int closed = 0;
+    EXPECT_TRUE(sdk().ShowReward([&watched] { ++watched; }, [&closed] { ++closed; }));
+    ads_.Complete("0");
+    EXPECT_EQ(watched, 0);
+    EXPECT_EQ(closed, 1);
+    ads_.SetRewardReady(false);
+    EXPECT_FALSE(sdk().ShowReward([&watched] { ++watched; }, [&closed] { ++closed; }));
+    // The hidden video replaces both actions of the request before it.
+    sdk().ShowHiddenVideo([&watched] { ++watched; });
+    ads_.Complete("0");
+    EXPECT_EQ(closed, 1);
+}
+
 TEST_F(AdsWrapper, OfTwoRequestsBeforeAnyReportOnlyTheSecondCanRun) {
     int first = 0;
     int second = 0;
