@@ -72,15 +72,16 @@ int RunReplay(const ReplayFlags& flags) {
         return 1;
     }
     const ReplayResult result = replayer.Run(flags.until);
+    // Flushed at once: the shot's line that follows is written straight to the stream.
     if (result.identical) {
         std::cout << "identical (" << result.frames << " frames, " << result.checkpoints
                   << " state hashes, " << result.seconds << " s; last state hash "
-                  << Hex(result.lastHash) << ")\n";
+                  << Hex(result.lastHash) << ")" << std::endl;
     } else {
         std::cout << "frame " << result.frame << " (" << result.seconds
                   << " s) differs: " << result.difference << " (state hash "
                   << Hex(result.recordedHash) << " recorded, " << Hex(result.replayedHash)
-                  << " now)\n";
+                  << " now)" << std::endl;
     }
     bool written = true;
     if (!flags.reportDirectory.empty()) {

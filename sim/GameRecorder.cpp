@@ -1,5 +1,6 @@
 #include "sim/GameRecorder.h"
 
+#include "engine/WallClock.h"
 #include "engine/ads/AdServiceSlot.h"
 #include "engine/scene/World.h"
 #include "engine/ui/UiService.h"
@@ -8,6 +9,7 @@ std::unique_ptr<GameRecorder> GameRecorder::Start(engine::World& world, Recordin
                                                   const std::string& path, std::string* error) {
     header.save = world.prefs().SavedEntries();
     header.interfaceSize = world.GetService<engine::UiService>().screenSize();
+    header.wallClock = world.GetService<engine::WallClock>().NowSeconds();
     std::unique_ptr<RecordingWriter> writer = RecordingWriter::Create(path, header, error);
     if (!writer) {
         return nullptr;

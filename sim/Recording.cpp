@@ -375,6 +375,7 @@ std::unique_ptr<RecordingWriter> RecordingWriter::Create(const std::string& path
     out.Varint(static_cast<uint64_t>(std::max(header.windowSize.y, 0)));
     out.Float(header.interfaceSize.x);
     out.Float(header.interfaceSize.y);
+    out.Varint(static_cast<uint64_t>(std::max<int64_t>(header.wallClock, 0)));
     out.Varint(header.save.size());
     for (const engine::SavedEntry& entry : header.save) {
         WriteSaved(out, entry);
@@ -522,6 +523,7 @@ bool ReadRecording(const std::string& path, Recording* recording, std::string* e
     header.windowSize.y = static_cast<int>(in.Varint());
     header.interfaceSize.x = in.Float();
     header.interfaceSize.y = in.Float();
+    header.wallClock = static_cast<int64_t>(in.Varint());
     for (uint64_t n = in.Varint(); n > 0 && in.ok(); --n) {
         header.save.push_back(ReadSaved(in));
     }

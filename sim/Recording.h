@@ -26,9 +26,10 @@
 struct RecordingHeader {
     std::string build;  // the identity of the build that recorded (pumpwick --version)
     uint64_t seed = 1;
-    std::string ads;                       // how advertisements answered: watch, skip, none
-    glm::ivec2 windowSize{0};              // the window, in window points
-    glm::vec2 interfaceSize{0.0f};         // the interface's screen when the game began
+    std::string ads;                // how advertisements answered: watch, skip, none
+    glm::ivec2 windowSize{0};       // the window, in window points
+    glm::vec2 interfaceSize{0.0f};  // the interface's screen when the game began
+    int64_t wallClock = 0;          // the calendar clock's seconds when the game began (time away)
     std::vector<engine::SavedEntry> save;  // the save the game began from
 };
 

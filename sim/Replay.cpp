@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/WallClock.h"
 #include "engine/ads/AdServiceSlot.h"
 #include "engine/input/InputService.h"
 #include "engine/ui/UiService.h"
@@ -71,6 +72,8 @@ bool Replayer::Open(std::string* error) {
     ads_ = std::make_unique<Ads>(ads.local());
     ads.Use(ads_.get());
     world.GetService<engine::UiService>().SetScreenSize(header.interfaceSize);
+    // The game reads the calendar clock only to pay for time away: it reads what it read then.
+    world.GetService<engine::WallClock>().Set(header.wallClock);
     return true;
 }
 

@@ -46,6 +46,16 @@ size_t PeopleCount() {
     return manager != nullptr ? manager->peoples.size() : 0;
 }
 
+// The gym's next-goal guide, if the scene has one.
+NextGoal* FindNextGoal(const engine::World& world) {
+    for (const auto& object : world.objects()) {
+        if (NextGoal* goal = object->GetComponent<NextGoal>()) {
+            return goal;
+        }
+    }
+    return nullptr;
+}
+
 // What carries from one session to the next: the report, the save's money and level as
 // last seen, and the seconds played so far.
 struct Progress {
@@ -114,6 +124,7 @@ bool PlaySession(GameSession& session, std::unique_ptr<engine::PreferenceStore> 
             if (world.sceneGeneration() != watchedGeneration) {
                 watchedGeneration = world.sceneGeneration();
                 invariants.Scan(world);
+                goal.reset(FindNextGoal(world));
             }
             report.maxObjects = std::max(report.maxObjects, world.objectCount());
             punches.Update();

@@ -12,6 +12,7 @@
 #include "engine/prefs/MemoryStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/core/MoneyText.h"
 #include "game/core/SavedKeys.h"
 #include "game/offline/WelcomeBack.h"
 #include "game/stations/GroceryMachine.h"
@@ -180,7 +181,7 @@ TEST(WelcomeBack, CollectingCreditsTheWalletItsLabelAndTheSave) {
     PrepareSave(save);
     Start start(save, kLastFrame + kHour);
     start.welcome->Collect();
-    EXPECT_EQ(start.avatar.moneyText->text, std::to_string(kMoney + kPerHour));
+    EXPECT_EQ(start.avatar.moneyText->text, FormatMoney(kMoney + kPerHour));
     EXPECT_EQ(save.GetInt(SavedKeys::kMoney), kMoney + kPerHour);
     EXPECT_EQ(save.GetInt(SavedKeys::kAwayPendingMoney), 0);
 }
