@@ -23,6 +23,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kThroughputSeconds = 10 * 60.0;
 constexpr int kBills = 300;
 constexpr int kFramesMeasured = 600;
+constexpr int kGymScene = 1;
 
 SessionOptions FreshSession() {
     SessionOptions options;
@@ -77,14 +78,16 @@ int People() {
     return manager != nullptr ? static_cast<int>(manager->peoples.size()) : 0;
 }
 
-// A gym with every room bought, `people` people and 300 bills; the measure is one frame.
-void MeasureFullGym(benchmark::State& state, int people, bool record = false) {
+// A gym with every room bought, `people` people, 300 bills and a pile of `pile` more; the
+// measure is one frame.
+void MeasureFullGym(benchmark::State& state, int people, int pile = 0, bool record = false) {
     engine::SetLogEcho(false, true);
     GameSession session(FreshSession());
     std::string error;
     FullGymOptions options;
     options.people = people;
     options.bills = kBills;
+    options.pile = pile;
     if (!session.Open(&error) || !BuildFullGym(session, options, &error)) {
         state.SkipWithError(("the full gym does not open: " + error).c_str());
         return;
@@ -117,26 +120,43 @@ void BM_FrameCrowd200(benchmark::State& state) {
 }
 
 void BM_FrameFullGymRecorded(benchmark::State& state) {
-    MeasureFullGym(state, 80, true);
+    MeasureFullGym(state, 80, 0, true);
 }
 
-// The default scene from a fresh save, played by the autopilot for ten minutes.
-void MeasureThroughput(benchmark::State& state, bool record) {
+// An idle player's pile beside the full gym, at three sizes to show the cost grows with it
+// linearly.
+void BM_BillPile1000(benchmark::State& state) {
+    MeasureFullGym(state, 80, 1000);
+}
+
+void BM_BillPile3000(benchmark::State& state) {
+    MeasureFullGym(state, 80, 3000);
+}
+
+void BM_BillPile10000(benchmark::State& state) {
+    MeasureFullGym(state, 80, 10000);
+}
+
+// Ten minutes of autopilot play, from a fresh save or from one with everything bought.
+void MeasureThroughput(benchmark::State& state, bool record, bool finished = false) {
     engine::SetLogEcho(false, true);
     double bytesPerMinute = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = std::make_unique<GameSession>(FreshSession());
         std::string error;
-        if (!session->Open(&error)) {
+        if (!session->Open(&error) ||
+            (finished && !(SaveFinishedGym(*session, &error) &&
+                           session->world().LoadScene(kGymScene, &error)))) {
             state.SkipWithError(error.c_str());
             return;
         }
+        const double end = session->world().time().time + kThroughputSeconds;
         auto autopilot = std::make_unique<Autopilot>(session->world(), true);
         std::unique_ptr<GameRecorder> recorder = MaybeRecord(state, *session, record);
         state.ResumeTiming();
         engine::World& world = session->world();
-        while (world.time().time < kThroughputSeconds) {
+        while (world.time().time < end) {
             autopilot->BeforeFrame();
             world.Frame(kFrame);
         }
@@ -164,6 +184,11 @@ void BM_SimThroughputRecorded(benchmark::State& state) {
     MeasureThroughput(state, true);
 }
 
+// Run pinned to one core (taskset) for the budget's figure.
+void BM_SimFinishedGym(benchmark::State& state) {
+    MeasureThroughput(state, false, true);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SimThroughput)->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(5)->UseRealTime();
@@ -184,5 +209,13 @@ BENCHMARK(BM_FrameCrowd200)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFramesMeasured)
     ->Repetitions(5);
+BENCHMARK(BM_SimFinishedGym)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->UseRealTime();
+BENCHMARK(BM_BillPile1000)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5);
+BENCHMARK(BM_BillPile3000)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5);
+BENCHMARK(BM_BillPile10000)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5);
 
 BENCHMARK_MAIN();

@@ -108,13 +108,17 @@ void AddWalkers(engine::World& world, const engine::SceneLibrary& library, int p
     }
 }
 
-// Bills stacked at every bought equipment, as clients leave them, until there are `bills`.
-void AddBills(engine::World& world, const engine::SceneLibrary& library, int bills) {
+// Bills stacked at bought equipment, as clients leave them, until there are `bills`: spread
+// over every station, or all on the first one's pile.
+void AddBills(engine::World& world, const engine::SceneLibrary& library, int bills, bool onePile) {
     const engine::PrefabRef bill = library.FindTemplate("bill");
-    const auto equipment = world.FindObjectsOfType<GymEquipment>();
+    auto equipment = world.FindObjectsOfType<GymEquipment>();
     PropManager* props = PropManager::instance();
     if (!bill || equipment.empty()) {
         return;
+    }
+    if (onePile) {
+        equipment.erase(equipment.begin() + 1, equipment.end());
     }
     for (int i = 0; i < bills; ++i) {
         const GymEquipment* station = equipment[static_cast<size_t>(i) % equipment.size()];
@@ -158,7 +162,8 @@ bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::stri
         spawner->SetEnabled(false);
     }
     AddWalkers(world, session.library(), options.people);
-    AddBills(world, session.library(), options.bills);
+    AddBills(world, session.library(), options.bills, false);
+    AddBills(world, session.library(), options.pile, true);
     world.Frame(kFrame);
     return true;
 }

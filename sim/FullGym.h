@@ -6,10 +6,12 @@ class GameSession;
 
 // The gym at its busiest, the scene the frame budgets are measured on: every room and
 // station bought, the attendant hired, desks and lockers at their maximum, a minute of
-// play, then the street spawners stopped and `people` people and `bills` bills in all.
+// play, then the street spawners stopped and `people` people and `bills` bills in all,
+// and `pile` bills more heaped on one pile at the first station, as an idle player leaves.
 struct FullGymOptions {
     int people = 80;
     int bills = 300;
+    int pile = 0;
 };
 
 // On a freshly opened session; false with the reason in *error.

@@ -33,6 +33,8 @@ using engine::BoxCollider;
 PUMPWICK_COMPONENT(BoxCollider, [](auto& c) {
     c.field("isTrigger", &BoxCollider::isTrigger)
         .field("center", &BoxCollider::center)
+        .field("category", &BoxCollider::category)
+        .field("mask", &BoxCollider::mask)
         .field("size", &BoxCollider::size)
         .field("walkable", &BoxCollider::walkable);
 });

@@ -24,6 +24,8 @@ using engine::CapsuleCollider;
 PUMPWICK_COMPONENT(CapsuleCollider, [](auto& c) {
     c.field("isTrigger", &CapsuleCollider::isTrigger)
         .field("center", &CapsuleCollider::center)
+        .field("category", &CapsuleCollider::category)
+        .field("mask", &CapsuleCollider::mask)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height);
 });

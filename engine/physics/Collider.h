@@ -22,6 +22,11 @@ class Collider : public Component {
 public:
     bool isTrigger = false;
     glm::vec3 center{0.0f};  // offset from the object's origin, in its local axes
+    // Bit sets: the categories this collider is in, and the ones it meets. Two colliders
+    // are tested for overlap only when each one's mask holds a category of the other; by
+    // default everything is in category 1 and meets everything.
+    int category = 1;
+    int mask = -1;
 
     // The world-space box around the collider (what navigation builds floors and
     // obstacles from).

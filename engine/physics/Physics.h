@@ -8,6 +8,15 @@
 // every component of both objects of a pair in which at least one is a trigger.
 // Disabling, hiding or destroying a collider drops its overlaps without an exit.
 //
+// Collision categories keep pairs that never matter out of the search. Each collider is
+// in the categories of its `category` bits and meets those of its `mask` bits; a pair is
+// tested only when each one's mask holds a category of the other. Everything starts in
+// category 1 meeting every category, so a scene only sets them where it needs to: a pile
+// of bills that only react to the avatar goes in category 2 with mask 1, and then its
+// bills never test each other, while everything in category 1 still finds them.
+//
+//   {"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1], "category": 2, "mask": 1}
+//
 //   struct Pad : engine::Component {
 //       void OnTriggerEnter(engine::Collider& other) override {
 //           if (other.gameObject().CompareTag("Player")) { ... }

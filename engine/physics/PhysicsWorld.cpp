@@ -84,8 +84,9 @@ void PhysicsWorld::State::CollectProxies() {
         if (object.destroying() || !object.activeInHierarchy()) {
             continue;
         }
-        proxies.push_back(
-            {collider->WorldShape(), collider, &object, collider->id_, collider->isTrigger});
+        proxies.push_back({collider->WorldShape(), collider, &object, collider->id_,
+                           static_cast<uint32_t>(collider->category),
+                           static_cast<uint32_t>(collider->mask), collider->isTrigger});
     }
 }
 

@@ -23,5 +23,7 @@ using engine::SphereCollider;
 PUMPWICK_COMPONENT(SphereCollider, [](auto& c) {
     c.field("isTrigger", &SphereCollider::isTrigger)
         .field("center", &SphereCollider::center)
+        .field("category", &SphereCollider::category)
+        .field("mask", &SphereCollider::mask)
         .field("radius", &SphereCollider::radius);
 });

@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "TestWorld.h"
+#include "engine/data/SceneLibrary.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/Shape.h"
 
@@ -274,9 +275,16 @@ public:
     }
 };
 
+bool MayMeet(const Collider& a, const Collider& b) {
+    return (a.mask & b.category) != 0 && (b.mask & a.category) != 0;
+}
+
 // The grid must find exactly the overlaps that testing every pair finds, whatever the
-// sizes (floors too big for the grid included) and wherever they are.
+// sizes (floors too big for the grid included), wherever they are and whichever
+// categories they are in and meet.
 TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
+    constexpr int kCategories[] = {1, 1, 1, 2, 4, 6};
+    constexpr int kMasks[] = {-1, -1, -1, 1, ~2, 6, 2};
     TestWorld world;
     Random& random = world.random();
     std::vector<Collider*> colliders;
@@ -313,6 +321,8 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
             }
         }
         collider->isTrigger = random.Range(0, 5) < 2;
+        collider->category = kCategories[random.Range(0, 6)];
+        collider->mask = kMasks[random.Range(0, 7)];
         object->AddComponent<PairBook>();
         colliders.push_back(collider);
     }
@@ -324,6 +334,7 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
             std::set<std::string> touching;
             for (size_t b = 0; b < colliders.size(); ++b) {
                 if (a != b && (colliders[a]->isTrigger || colliders[b]->isTrigger) &&
+                    MayMeet(*colliders[a], *colliders[b]) &&
                     detail::Overlaps(colliders[a]->WorldShape(), colliders[b]->WorldShape())) {
                     touching.insert(colliders[b]->gameObject().name());
                 }
@@ -336,6 +347,35 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
             colliders[i]->transform().localPosition += RandomPoint(random, {3.0f, 0.0f, 3.0f});
         }
     }
+}
+
+// A pile of bills set in a scene file to meet only category 1: each still meets the
+// avatar, which stands in the default category, and never another bill.
+TEST(Triggers, CategoriesFromASceneKeepAPileFromMeetingItself) {
+    SceneLibrary library;
+    std::vector<std::string> errors;
+    std::string objects = R"({"name": "avatar", "components": [{"type": "SphereCollider"}]})";
+    for (int i = 0; i < 4; ++i) {
+        objects += R"(, {"name": "bill)" + std::to_string(i) + R"(", "position": [0, )" +
+                   std::to_string(0.1 * i) +
+                   R"(, 0], "components": [{"type": "BoxCollider", "isTrigger": true,
+                       "category": 2, "mask": 1}]})";
+    }
+    ASSERT_TRUE(
+        library.AddSceneText("{\"objects\": [" + objects + "]}", "scenes/pile.json", &errors))
+        << (errors.empty() ? "" : errors.front());
+    TestWorld world;
+    world.SetSceneSource(&library);
+    ASSERT_TRUE(world.LoadScene(0));
+    for (const char* name : {"avatar", "bill0", "bill1", "bill2", "bill3"}) {
+        world.Find(name)->AddComponent<PairBook>();
+    }
+    world.Step(1, kStep);
+    EXPECT_EQ(world.Find("avatar")->GetComponent<PairBook>()->touching,
+              (std::set<std::string>{"bill0", "bill1", "bill2", "bill3"}));
+    EXPECT_EQ(world.Find("bill2")->GetComponent<PairBook>()->touching,
+              (std::set<std::string>{"avatar"}));
+    EXPECT_EQ(world.GetService<PhysicsWorld>().overlapCount(), 4u);
 }
 
 struct BoundsCase {

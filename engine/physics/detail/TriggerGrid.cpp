@@ -49,8 +49,38 @@ void TriggerGrid::FindPairs(const std::vector<Proxy>& proxies, std::vector<Conta
     ScanOversized(proxies, out);
 }
 
+// The proxies by category (a counting sort over the few distinct categories), so that the
+// stable sort by bucket below leaves each bucket's entries running by category.
+void TriggerGrid::OrderByCategory(const std::vector<Proxy>& proxies) {
+    categories_.clear();
+    for (const Proxy& proxy : proxies) {
+        if (std::find(categories_.begin(), categories_.end(), proxy.category) ==
+            categories_.end()) {
+            categories_.push_back(proxy.category);
+        }
+    }
+    std::sort(categories_.begin(), categories_.end());
+    const auto rank = [this](uint32_t category) {
+        return static_cast<size_t>(
+            std::lower_bound(categories_.begin(), categories_.end(), category) -
+            categories_.begin());
+    };
+    categoryStart_.assign(categories_.size() + 1, 0);
+    for (const Proxy& proxy : proxies) {
+        ++categoryStart_[rank(proxy.category) + 1];
+    }
+    for (size_t c = 1; c < categoryStart_.size(); ++c) {
+        categoryStart_[c] += categoryStart_[c - 1];
+    }
+    byCategory_.resize(proxies.size());
+    for (uint32_t p = 0; p < proxies.size(); ++p) {
+        byCategory_[categoryStart_[rank(proxies[p].category)]++] = p;
+    }
+}
+
 // Counting sort of (cell, collider) entries by hash bucket: no per-cell containers.
 void TriggerGrid::StampCells(const std::vector<Proxy>& proxies) {
+    OrderByCategory(proxies);
     ranges_.clear();
     oversized_.clear();
     entries_.clear();
@@ -72,14 +102,14 @@ void TriggerGrid::StampCells(const std::vector<Proxy>& proxies) {
         buckets *= 2;
     }
     bucketMask_ = buckets - 1;
-    for (uint32_t p = 0; p < proxies.size(); ++p) {
+    for (const uint32_t p : byCategory_) {
         const CellRange& range = ranges_[p];
         if (!range.stamped) {
             continue;
         }
         for (int z = range.z0; z <= range.z1; ++z) {
             for (int x = range.x0; x <= range.x1; ++x) {
-                entries_.push_back({BucketOf(x, z), p, x, z});
+                entries_.push_back({BucketOf(x, z), p, proxies[p].category, x, z});
             }
         }
     }
@@ -97,18 +127,37 @@ void TriggerGrid::StampCells(const std::vector<Proxy>& proxies) {
     for (size_t i = entries_.size(); i-- > 0;) {
         sorted_[--bucketStart_[entries_[i].bucket]] = entries_[i];
     }
+    MarkRuns();
+}
+
+void TriggerGrid::MarkRuns() {
+    runEnd_.resize(sorted_.size());
+    for (size_t i = sorted_.size(); i-- > 0;) {
+        const bool runGoesOn = i + 1 < sorted_.size() &&
+                               sorted_[i + 1].bucket == sorted_[i].bucket &&
+                               sorted_[i + 1].category == sorted_[i].category;
+        runEnd_[i] = runGoesOn ? runEnd_[i + 1] : static_cast<uint32_t>(i + 1);
+    }
 }
 
 void TriggerGrid::ScanCell(const std::vector<Proxy>& proxies, uint32_t trigger, int x, int z,
                            std::vector<Contact>& out) const {
     const Proxy& p = proxies[trigger];
     const uint32_t bucket = BucketOf(x, z);
-    for (uint32_t i = bucketStart_[bucket]; i < bucketStart_[bucket + 1]; ++i) {
+    for (uint32_t i = bucketStart_[bucket]; i < bucketStart_[bucket + 1];) {
         const Entry& entry = sorted_[i];
+        if ((entry.category & p.mask) == 0) {
+            i = runEnd_[i];
+            continue;
+        }
+        ++i;
         if (entry.x != x || entry.z != z || entry.proxy == trigger) {
             continue;
         }
         const Proxy& q = proxies[entry.proxy];
+        if (!MayMeet(p, q)) {
+            continue;
+        }
         // Two triggers meet twice; the earlier one reports.
         if (q.trigger && entry.proxy < trigger) {
             continue;
@@ -134,7 +183,8 @@ void TriggerGrid::ScanOversized(const std::vector<Proxy>& proxies,
         const Proxy& p = proxies[big];
         for (uint32_t q = 0; q < proxies.size(); ++q) {
             const Proxy& other = proxies[q];
-            if (q == big || (!p.trigger && !other.trigger) || other.object == p.object) {
+            if (q == big || (!p.trigger && !other.trigger) || other.object == p.object ||
+                !MayMeet(p, other)) {
                 continue;
             }
             // Two oversized colliders meet twice; the earlier one reports.
