@@ -213,18 +213,17 @@ TEST(SceneFiles, DeepLargeOrSelfMultiplyingFilesAreRefusedWithTheirPointer) {
         {"a list 100000 deep in a field", NestedLists(100000),
          "scenes/deep.json: /objects/0/components/0/steps" + listPointer +
              ": nested deeper than 64 levels"},
-        {"a file of 17 MB",
-         R"({"objects": [], "name": ")" + std::string(17u << 20, 'x') + "\"}",
+        {"a file of 17 MB", R"({"objects": [], "name": ")" + std::string(17u << 20, 'x') + "\"}",
          "scenes/deep.json: larger than 16 MB"},
-};
-for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    engine::SceneLibrary library;
-    std::vector<std::string> errors;
-    EXPECT_FALSE(library.AddSceneText(c.scene, "scenes/deep.json", &errors));
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0].substr(0, 400);
-}
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SceneLibrary library;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(library.AddSceneText(c.scene, "scenes/deep.json", &errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0].substr(0, 400);
+    }
 }
 
 TEST(SceneFiles, TemplatesThatIncludeThemselvesOrMultiplyWithoutEndAreRefused) {

@@ -7,10 +7,10 @@
 #include "engine/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/core/SavedKeys.h"
+#include "game/guide/GymCatalog.h"
 #include "game/player/Joystick_Inputs.h"
 #include "sim/Autopilot.h"
 #include "sim/GameSession.h"
-#include "game/guide/GymCatalog.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
 #include "game/core/SavedKeys.h"
+#include "game/guide/GymCatalog.h"
 #include "game/player/PlayerLevel.h"
 #include "game/stations/BuyRooms.h"
 #include "game/stations/Locker.h"
 #include "game/stations/ReceptionDesk.h"
 #include "sim/Autopilot.h"
 #include "sim/GameSession.h"
-#include "game/guide/GymCatalog.h"
 
 namespace {
 
