@@ -202,6 +202,7 @@ public:
         info.name = fieldName;
         info.parse = [member, rule](const nlohmann::json& value) {
             Assign<F> assign = FieldCodec<F>::Parse(value);
+            static_cast<void>(rule);  // only numbers have a rule to keep
             if constexpr (std::is_arithmetic_v<F>) {
                 if (rule == FieldRule::Positive && !(value.get<double>() > 0)) {
                     throw DataError("expected a number above 0, got " + Describe(value));

@@ -1,5 +1,7 @@
 #include "Timeline.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -81,4 +83,34 @@ Trend TrendOf(const std::vector<TimelineSample>& rows, double TimelineSample::*c
     const double slope = spread > 0 ? (sumTV - sumT * sumV / n) / spread : 0;
     trend.growth = slope * (end - start);
     return trend;
+}
+
+std::vector<TimelineSample> LowestPerWindow(const std::vector<TimelineSample>& rows,
+                                            double TimelineSample::*column, double fromSeconds,
+                                            double windowSeconds) {
+    std::vector<TimelineSample> lowest;
+    double lastSeconds = fromSeconds;
+    for (const TimelineSample& row : rows) {
+        lastSeconds = std::max(lastSeconds, row.seconds);
+    }
+    for (const TimelineSample& row : rows) {
+        if (row.seconds < fromSeconds) {
+            continue;
+        }
+        const double start =
+            fromSeconds + std::floor((row.seconds - fromSeconds) / windowSeconds) * windowSeconds;
+        // A window the run stopped inside is not whole.
+        if (start + windowSeconds > lastSeconds) {
+            break;
+        }
+        if (lowest.empty() || lowest.back().seconds != start) {
+            TimelineSample window;
+            window.seconds = start;
+            window.*column = row.*column;
+            lowest.push_back(window);
+        } else {
+            lowest.back().*column = std::min(lowest.back().*column, row.*column);
+        }
+    }
+    return lowest;
 }

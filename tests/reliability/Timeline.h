@@ -24,3 +24,9 @@ struct Trend {
 };
 Trend TrendOf(const std::vector<TimelineSample>& rows, double TimelineSample::*column,
               double fromSeconds);
+
+// One row for each whole window of `windowSeconds` from `fromSeconds` on, at the window's
+// start, holding the column's lowest value in it: what stays when the ups of play are gone.
+std::vector<TimelineSample> LowestPerWindow(const std::vector<TimelineSample>& rows,
+                                            double TimelineSample::*column, double fromSeconds,
+                                            double windowSeconds);

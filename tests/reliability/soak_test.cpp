@@ -19,7 +19,8 @@
 namespace {
 
 constexpr double kFreshMinutes = 60;
-constexpr double kFinishedMinutes = 30;
+// An hour, so the lowest counts of a dozen rounds tell a leak from the rounds themselves.
+constexpr double kFinishedMinutes = 60;
 // The finished gym fills with clients over its first minutes, and the sanitizer's
 // allocator takes a quarter of an hour to reach its working size.
 constexpr double kSettledAfterSeconds = 15 * 60;
@@ -27,6 +28,10 @@ constexpr double kSettledAfterSeconds = 15 * 60;
 // objects, which come and go with the people.
 constexpr double kMemoryGrowthMb = 8;
 constexpr double kObjectGrowthShare = 0.05;
+// Bills wait in piles for the avatar's next round and clients come in waves, so the count
+// swings with the rounds: objects are judged by each five minutes' lowest count, which
+// objects that are never freed would lift too.
+constexpr double kObjectWindowSeconds = 5 * 60;
 // An hour from a fresh save takes about ten minutes under ASan; this only catches a hang.
 constexpr double kTimeoutSeconds = 3500;
 
@@ -90,11 +95,13 @@ TEST(Soak, AFinishedGymStaysLevel) {
     ASSERT_FALSE(rows.empty());
 
     const Trend memory = TrendOf(rows, &TimelineSample::rssMb, kSettledAfterSeconds);
-    const Trend objects = TrendOf(rows, &TimelineSample::objects, kSettledAfterSeconds);
+    const Trend objects = TrendOf(
+        LowestPerWindow(rows, &TimelineSample::objects, kSettledAfterSeconds, kObjectWindowSeconds),
+        &TimelineSample::objects, kSettledAfterSeconds);
     std::cout << "resident memory " << memory.first << " MB after " << kSettledAfterSeconds / 60
               << " min, " << memory.last << " MB at the end (trend " << memory.growth
-              << " MB); objects " << objects.mean << " on average (trend " << objects.growth
-              << ")\n";
+              << " MB); lowest objects of each five minutes " << objects.mean
+              << " on average (trend " << objects.growth << ")\n";
     EXPECT_LE(memory.growth, kMemoryGrowthMb);
     EXPECT_LE(objects.growth, kObjectGrowthShare * objects.mean);
 }
