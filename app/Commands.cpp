@@ -11,6 +11,11 @@
 #include "engine/ads/LocalAdService.h"
 #include "sim/Simulation.h"
 
+glm::ivec2 ParseScreenSize(const std::string& text) {
+    const size_t x = text.find('x');
+    return {std::stoi(text.substr(0, x)), std::stoi(text.substr(x + 1))};
+}
+
 namespace {
 SessionOptions ToSession(const SessionFlags& flags, int seed) {
     SessionOptions options;

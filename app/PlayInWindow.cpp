@@ -6,11 +6,6 @@
 #include "client/FrontEnd.h"
 #include "engine/prefs/SqliteStore.h"
 
-glm::ivec2 ParseScreenSize(const std::string& text) {
-    const size_t x = text.find('x');
-    return {std::stoi(text.substr(0, x)), std::stoi(text.substr(x + 1))};
-}
-
 int PlayInWindow(const SessionOptions& options, const PlayFlags& flags) {
     if (!client::Window::HasDisplay()) {
         std::cerr << "pumpwick: no display to open a window on (DISPLAY is unset); "
