@@ -133,6 +133,10 @@ int main() {
     SessionOptions sessionOptions;
     sessionOptions.scenesDirectory = kScenes;
     sessionOptions.seed = static_cast<uint64_t>(std::max(0, PageOption("seed", 1)));
+    // Tests see every card they ask for, as `--ads watch` does on the desktop.
+    if (PageOption("watchAds", 0) != 0) {
+        sessionOptions.ads = engine::AdPolicy::Watch;
+    }
     std::string report;
     page.session = std::make_unique<GameSession>(sessionOptions, OpenStore(page, fullGym, &report));
     std::string error;

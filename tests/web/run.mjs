@@ -91,7 +91,7 @@ const tests = [
   {
     name: "a tap on an upgrade panel's button buys the level, as a click does on the desktop",
     async run({ context, server }) {
-      const page = await openGame(context, server.url + "?fullGym=1");
+      const page = await openGame(context, server.url + "?fullGym=1&watchAds=1");
       const setUp = await run(page, HOOK.setUpUpgradePad);
       expect(setUp.ok, `no pad to set up: ${setUp.why}`);
       await play(page, 0.2);
