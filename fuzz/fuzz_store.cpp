@@ -55,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string report;
     auto store = engine::SqliteStore::Open(path, &report);
     if (!store) {
+        // A save of a newer format is left untouched on purpose; anything else that opens
+        // no store loses the player's game.
+        if (report.find("made by a newer Pumpwick") != std::string::npos) {
+            return 0;
+        }
         std::cerr << "no store from a damaged file: " << report << '\n';
         std::abort();
     }

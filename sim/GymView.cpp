@@ -43,18 +43,6 @@ bool Live(const engine::Component* component) {
            !component->gameObject().destroying();
 }
 
-glm::vec3 VolumeCentre(const engine::SceneObject& object) {
-    for (const engine::Collider* collider : object.GetComponents<engine::Collider>()) {
-        if (collider->isTrigger) {
-            const engine::Bounds bounds = collider->WorldBounds();
-            glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
-            centre.y = bounds.min.y;
-            return centre;
-        }
-    }
-    return object.transform().position();
-}
-
 bool Within(const engine::SceneObject* object, const engine::SceneObject& ancestor) {
     return object != nullptr && object->transform().IsChildOf(ancestor.transform());
 }

@@ -39,19 +39,6 @@ bool Shown(const engine::Component& component) {
     return component.isActiveAndEnabled() && !component.gameObject().destroying();
 }
 
-// The middle of the first trigger volume on the object, at floor height.
-glm::vec3 VolumeCentre(const engine::SceneObject& object) {
-    for (const engine::Collider* collider : object.GetComponents<engine::Collider>()) {
-        if (collider->isTrigger) {
-            const engine::Bounds bounds = collider->WorldBounds();
-            glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
-            centre.y = bounds.min.y;
-            return centre;
-        }
-    }
-    return object.transform().position();
-}
-
 bool VolumeOn(const engine::Component& pad) {
     const engine::BoxCollider* volume = pad.GetComponent<engine::BoxCollider>();
     return volume != nullptr && volume->enabled();
@@ -203,6 +190,18 @@ void ReadUpgradeRow(Row row, const engine::Component& seller, State* state) {
 }
 
 }  // namespace
+
+glm::vec3 VolumeCentre(const engine::SceneObject& object) {
+    for (const engine::Collider* collider : object.GetComponents<engine::Collider>()) {
+        if (collider->isTrigger) {
+            const engine::Bounds bounds = collider->WorldBounds();
+            glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
+            centre.y = bounds.min.y;
+            return centre;
+        }
+    }
+    return object.transform().position();
+}
 
 void GymCatalog::Add(std::string name, Kind kind, Row row, engine::Component* seller) {
     Item item;

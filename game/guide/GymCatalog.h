@@ -16,6 +16,10 @@ class SceneObject;
 class World;
 }  // namespace engine
 
+// The middle of the first trigger volume on the object, at floor height: where a pad is
+// stood on.
+glm::vec3 VolumeCentre(const engine::SceneObject& object);
+
 // Everything the gym sells, found in a loaded scene (hidden rooms included): room pads,
 // the tutorial's pads, gym equipment, grocery machines, the attendant's hire and every
 // row of every upgrade panel. The next-goal pointer picks from it, the autopilot shops
