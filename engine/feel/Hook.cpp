@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/feel/FeedbackService.h"
 #include "engine/feel/HookField.h"
 #include "engine/scene/World.h"
