@@ -3,8 +3,7 @@
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "game/core/MoneyText.h"
 
 void SinglePlayerMoneyManager::UpdateMoneyText(int newValue) {

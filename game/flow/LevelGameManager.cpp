@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/input/InputService.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Slider.h"

@@ -1,8 +1,7 @@
 #include "game/money/MoneyCollectible.h"
 
 #include "engine/Log.h"
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"

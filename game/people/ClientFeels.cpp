@@ -1,7 +1,6 @@
 #include "game/people/ClientFeels.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 
 PUMPWICK_COMPONENT(ClientFeels, [](auto& c) {
     c.field("onSpawning", &ClientFeels::onSpawning)

@@ -1,7 +1,6 @@
 #include "game/people/ClientPunchRagdoll.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/World.h"
 #include "game/core/PlayerBehaviour.h"

@@ -3,8 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/Log.h"
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"

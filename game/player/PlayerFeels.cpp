@@ -1,7 +1,6 @@
 #include "game/player/PlayerFeels.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "game/core/PlayerBehaviour.h"
 
 PlayerFeels* PlayerFeels::Current() {

@@ -5,8 +5,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/scene/World.h"
 #include "game/boosts/PropManager.h"
 #include "game/core/PlayerBehaviour.h"

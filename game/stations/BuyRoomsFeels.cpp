@@ -1,6 +1,5 @@
 #include "game/stations/BuyRoomsFeels.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 
 PUMPWICK_COMPONENT(BuyRoomsFeels, [](auto& c) { c.field("OnBuy", &BuyRoomsFeels::OnBuy); });

@@ -1,7 +1,6 @@
 #include "game/stations/EquipamentFeels.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 
 PUMPWICK_COMPONENT(EquipamentFeels, [](auto& c) {
     c.field("OnLevelUp", &EquipamentFeels::OnLevelUp).field("OnBuy", &EquipamentFeels::OnBuy);

@@ -1,7 +1,6 @@
 #include "game/stations/GroceryTriggerAUX.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/Collider.h"
 #include "game/player/PlayerTag.h"
 #include "game/stations/GroceryMachine.h"

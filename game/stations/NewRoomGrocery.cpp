@@ -1,7 +1,6 @@
 #include "game/stations/NewRoomGrocery.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "game/people/GroceryManager.h"
 #include "game/stations/GroceryMachine.h"
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "game/people/GymRoomManager.h"
 #include "game/stations/GymEquipment.h"
 

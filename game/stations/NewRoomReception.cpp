@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "game/people/ReceptionManager.h"
 #include "game/stations/ReceptionDesk.h"
 

@@ -1,7 +1,6 @@
 #include "game/upgrades/UpgradeAttendent.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/Button.h"

@@ -1,8 +1,7 @@
 #include "game/upgrades/UpgradePassive.h"
 
 #include "engine/Log.h"
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
