@@ -26,6 +26,26 @@ bool PayNextBill(PlayerMoney* wallet, int price, int& currentPrice, int& moneyAj
     return true;
 }
 
+bool ChargeDelayPassed(float& timerStart, float startTime, float deltaTime, int currentPrice) {
+    timerStart += deltaTime;
+    const PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
+    return wallet != nullptr && wallet->currentMoney >= currentPrice && timerStart > startTime;
+}
+
+ChargeStep DropNextBill(float& timerThrow, float timeToThrow, float deltaTime, int price,
+                        int& currentPrice, int& moneyAjust) {
+    timerThrow += deltaTime;
+    if (currentPrice <= 0) {
+        return ChargeStep::PaidInFull;
+    }
+    if (timerThrow <= timeToThrow ||
+        !PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
+        return ChargeStep::Waiting;
+    }
+    timerThrow = 0.0f;
+    return ChargeStep::BillPaid;
+}
+
 void ThrowPaidBill(const engine::PrefabRef& bill, engine::Component& pad) {
     PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
     engine::SceneObject* spawnPoint = wallet != nullptr ? wallet->moneySpawnPoint.get() : nullptr;

@@ -14,6 +14,24 @@ class PlayerMoney;
 // False, and nothing changes, when the wallet has no bill to pay with.
 bool PayNextBill(PlayerMoney* wallet, int price, int& currentPrice, int& moneyAjust);
 
+// One frame of the delay before a pad starts charging: `timerStart` grows by
+// `deltaTime`; true once it is past `startTime` and the avatar's wallet covers what is
+// still owed.
+bool ChargeDelayPassed(float& timerStart, float startTime, float deltaTime, int currentPrice);
+
+// What one frame of a pad's bill timer came to.
+enum class ChargeStep {
+    Waiting,     // the timer still runs, or the wallet has no bill
+    BillPaid,    // one bill left the wallet and the timer starts over
+    PaidInFull,  // nothing is owed any more
+};
+
+// One frame of the time between bills: `timerThrow` grows by `deltaTime`; past
+// `timeToThrow` one bill is paid as PayNextBill pays it. The pad then shows what it
+// took and throws the bill, or completes its purchase.
+ChargeStep DropNextBill(float& timerThrow, float timeToThrow, float deltaTime, int price,
+                        int& currentPrice, int& moneyAjust);
+
 // The paid bill flies from the avatar's money spawn point to the pad that took it; nothing
 // flies without a bill template or a spawn point.
 void ThrowPaidBill(const engine::PrefabRef& bill, engine::Component& pad);

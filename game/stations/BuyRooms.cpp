@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -128,23 +127,18 @@ void BuyRooms::OnTriggerExit(engine::Collider& other) {
 }
 
 void BuyRooms::BuyEquipament() {
-    timerStart += time().deltaTime;
-    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
-    if (wallet != nullptr && wallet->currentMoney >= currentPrice && timerStart > startTime) {
+    if (ChargeDelayPassed(timerStart, startTime, time().deltaTime, currentPrice)) {
         StartDropMoney();
     }
 }
 
 void BuyRooms::StartDropMoney() {
-    timerThrow += time().deltaTime;
-    if (currentPrice <= 0) {
+    const ChargeStep step =
+        DropNextBill(timerThrow, timeToThrow, time().deltaTime, price, currentPrice, moneyAjust);
+    if (step == ChargeStep::PaidInFull) {
         BecomePurchased();
-        return;
     }
-    if (timerThrow <= timeToThrow) {
-        return;
-    }
-    if (!PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
+    if (step != ChargeStep::BillPaid) {
         return;
     }
     KeepPaidSoFar(price - currentPrice);
@@ -153,7 +147,6 @@ void BuyRooms::StartDropMoney() {
     }
     ShowPrice();
     ThrowBill();
-    timerThrow = 0.0f;
 }
 
 void BuyRooms::KeepPaidSoFar(int paid) {

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "engine/Log.h"
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -192,23 +191,18 @@ void GroceryMachine::FixedUpdate() {
 }
 
 void GroceryMachine::BuyEquipament() {
-    timerStartbuy += time().deltaTime;
-    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
-    if (wallet != nullptr && wallet->currentMoney >= currentPrice && timerStartbuy > startTime) {
+    if (ChargeDelayPassed(timerStartbuy, startTime, time().deltaTime, currentPrice)) {
         StartDropMoney();
     }
 }
 
 void GroceryMachine::StartDropMoney() {
-    timerThrow += time().deltaTime;
-    if (currentPrice <= 0) {
+    const ChargeStep step =
+        DropNextBill(timerThrow, timeToThrow, time().deltaTime, price, currentPrice, moneyAjust);
+    if (step == ChargeStep::PaidInFull) {
         BecomePurchased();
-        return;
     }
-    if (timerThrow <= timeToThrow) {
-        return;
-    }
-    if (!PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
+    if (step != ChargeStep::BillPaid) {
         return;
     }
     paidSoFar_.Save(prefs(), price - currentPrice);
@@ -216,7 +210,6 @@ void GroceryMachine::StartDropMoney() {
         label->SetText(FormatMoney(currentPrice));
     }
     ThrowBill();
-    timerThrow = 0.0f;
 }
 
 // Counted in real seconds; a full locker queue holds the client and asks again later.

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -110,23 +109,18 @@ void GymEquipment::OnTriggerExit(engine::Collider& other) {
 }
 
 void GymEquipment::BuyEquipament() {
-    timerStart += time().deltaTime;
-    PlayerMoney* wallet = PlayerBehaviour::CurrentWallet();
-    if (wallet != nullptr && wallet->currentMoney >= currentPrice && timerStart > startTime) {
+    if (ChargeDelayPassed(timerStart, startTime, time().deltaTime, currentPrice)) {
         StartDropMoney();
     }
 }
 
 void GymEquipment::StartDropMoney() {
-    timerThrow += time().deltaTime;
-    if (currentPrice <= 0) {
+    const ChargeStep step =
+        DropNextBill(timerThrow, timeToThrow, time().deltaTime, price, currentPrice, moneyAjust);
+    if (step == ChargeStep::PaidInFull) {
         BecomePurchased();
-        return;
     }
-    if (timerThrow <= timeToThrow) {
-        return;
-    }
-    if (!PayNextBill(PlayerBehaviour::CurrentWallet(), price, currentPrice, moneyAjust)) {
+    if (step != ChargeStep::BillPaid) {
         return;
     }
     paidSoFar_.Save(prefs(), price - currentPrice);
@@ -135,7 +129,6 @@ void GymEquipment::StartDropMoney() {
     }
     ShowPrice();
     ThrowBill();
-    timerThrow = 0.0f;
 }
 
 void GymEquipment::BecomePurchased() {
