@@ -14,6 +14,7 @@
 #include "game/people/PeopleBasics.h"
 #include "game/people/PeopleBehaviour.h"
 #include "game/people/Qmanager.h"
+#include "game/stations/Countdown.h"
 #include "game/stations/GymEquipment.h"
 
 namespace {
@@ -23,9 +24,7 @@ constexpr float kRecheck = 2.0f;
 }  // namespace
 
 void Locker::Awake() {
-    if (engine::Canvas* canvas = lockerTimeCanvas.get()) {
-        lockerTimeSlider = canvas->gameObject().GetComponentInChildren<engine::Slider>(true);
-    }
+    lockerTimeSlider = FindCountdownBar(lockerTimeCanvas);
 }
 
 // A locker its start hid is shown later by the capacity upgrade; its start step has run
@@ -42,10 +41,7 @@ void Locker::Start() {
 }
 
 void Locker::Update() {
-    engine::Slider* slider = lockerTimeSlider.get();
-    if (people && inUse && DisplayShown() && slider != nullptr) {
-        slider->SetValue(slider->value + time().deltaTime);
-    }
+    FillCountdown(lockerTimeSlider, lockerTimeCanvas, people && inUse, time().deltaTime);
 }
 
 void Locker::OnTriggerEnter(engine::Collider& other) {
@@ -53,31 +49,31 @@ void Locker::OnTriggerEnter(engine::Collider& other) {
     if (person == nullptr || person != people.get()) {
         return;
     }
-    ShowDisplay(true);
+    ShowCountdown(lockerTimeCanvas, true);
     inUse = true;
     // Off before the routine runs: a change time of 0 or less sends the client on at once,
     // and the hand-off switches the volume back on for the next client.
-    SetVolume(false);
+    SetStationVolume(*this, false);
     StartRoutine(WaitToStart());
 }
 
 void Locker::OnTriggerExit(engine::Collider& other) {
     PeopleBasics* person = other.gameObject().GetComponent<PeopleBasics>();
     if (person != nullptr && person == people.get()) {
-        ShowDisplay(false);
+        ShowCountdown(lockerTimeCanvas, false);
     }
 }
 
 // Waits are on the real clock, so changing keeps its pace whatever the game speed.
 engine::Routine Locker::WaitToStart() {
-    while (_time < timeToFinish && DisplayShown()) {
+    while (_time < timeToFinish && CountdownShown(lockerTimeCanvas)) {
         co_await engine::WaitRealSeconds{1.0};
         _time += 1.0f;
     }
     if (_time < timeToFinish) {
         co_return;
     }
-    ShowDisplay(false);
+    ShowCountdown(lockerTimeCanvas, false);
     PeopleBasics* client = people.get();
     if (client != nullptr) {
         DressInGymClothes(*client);
@@ -102,8 +98,8 @@ engine::Routine Locker::WaitToStart() {
         if (client != nullptr) {
             client->GoToNextQueue(kGymQueue);
         }
-        SetVolume(true);
-        ShowDisplay(false);
+        SetStationVolume(*this, true);
+        ShowCountdown(lockerTimeCanvas, false);
         people.reset();
         co_return;
     }
@@ -128,8 +124,8 @@ bool Locker::SendToEquipment(PeopleBasics& client) {
     ResetLocker();
     equipment->inUse = true;
     equipment->people = &client;
-    SetVolume(true);
-    ShowDisplay(false);
+    SetStationVolume(*this, true);
+    ShowCountdown(lockerTimeCanvas, false);
     people.reset();
     return true;
 }
@@ -150,11 +146,7 @@ void Locker::StartStep() {
         startBought = true;
     }
     gameObject().SetActive(startBought);
-    if (engine::Slider* slider = lockerTimeSlider.get()) {
-        slider->value = 0.0f;
-        slider->minValue = 0.0f;
-        slider->maxValue = timeToFinish;
-    }
+    SpanCountdown(lockerTimeSlider, timeToFinish);
 }
 
 bool Locker::SavedAsBought() const {
@@ -162,29 +154,9 @@ bool Locker::SavedAsBought() const {
 }
 
 void Locker::ResetLocker() {
-    _time = 0.0f;
-    if (engine::Slider* slider = lockerTimeSlider.get()) {
-        slider->SetValue(0.0f);
-    }
+    RewindCountdown(_time, lockerTimeSlider);
     StartStep();
     inUse = false;
-}
-
-bool Locker::DisplayShown() const {
-    const engine::Canvas* canvas = lockerTimeCanvas.get();
-    return canvas != nullptr && canvas->gameObject().activeSelf();
-}
-
-void Locker::ShowDisplay(bool shown) {
-    if (engine::Canvas* canvas = lockerTimeCanvas.get()) {
-        canvas->gameObject().SetActive(shown);
-    }
-}
-
-void Locker::SetVolume(bool on) {
-    if (engine::BoxCollider* volume = GetComponent<engine::BoxCollider>()) {
-        volume->SetEnabled(on);
-    }
 }
 
 PUMPWICK_COMPONENT(Locker, [](auto& c) {

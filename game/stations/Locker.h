@@ -49,9 +49,6 @@ private:
     void StartStep();
     bool SavedAsBought() const;
     void ResetLocker();
-    bool DisplayShown() const;
-    void ShowDisplay(bool shown);
-    void SetVolume(bool on);
     void DressInGymClothes(PeopleBasics& client);
     bool SendToEquipment(PeopleBasics& client);
 };

@@ -12,6 +12,7 @@
 #include "game/people/LockerManager.h"
 #include "game/people/PeopleBasics.h"
 #include "game/people/Qmanager.h"
+#include "game/stations/Countdown.h"
 #include "game/stations/GroceryMachine.h"
 
 namespace {
@@ -25,9 +26,7 @@ constexpr float kDrawAbove = 1.0f;
 }  // namespace
 
 void ReceptionDesk::Awake() {
-    if (engine::Canvas* canvas = receptionTimeCanvas.get()) {
-        receptionTimeSlider = canvas->gameObject().GetComponentInChildren<engine::Slider>(true);
-    }
+    receptionTimeSlider = FindCountdownBar(receptionTimeCanvas);
     if (hasReceptionist) {
         if (engine::SceneObject* receptionist = receptionistPrefab.get()) {
             receptionist->SetActive(true);
@@ -48,10 +47,7 @@ void ReceptionDesk::Start() {
 }
 
 void ReceptionDesk::Update() {
-    engine::Slider* slider = receptionTimeSlider.get();
-    if (_inUse && DisplayShown() && slider != nullptr) {
-        slider->SetValue(slider->value + time().deltaTime);
-    }
+    FillCountdown(receptionTimeSlider, receptionTimeCanvas, _inUse, time().deltaTime);
 }
 
 void ReceptionDesk::OnTriggerEnter(engine::Collider& other) {
@@ -65,13 +61,13 @@ void ReceptionDesk::OnTriggerEnter(engine::Collider& other) {
     }
     _hasPlayer = true;
     if (_inUse) {
-        ShowDisplay(true);
+        ShowCountdown(receptionTimeCanvas, true);
         if (engine::Slider* slider = receptionTimeSlider.get()) {
             slider->SetValue(0.0f);
         }
         // Off before the routine runs: a service time of 0 or less hands the client off at
         // once, and the hand-off switches the volume back on for the next client.
-        SetVolume(false);
+        SetStationVolume(*this, false);
         StartRoutine(WaitToStart());
     }
 }
@@ -81,19 +77,19 @@ void ReceptionDesk::OnTriggerExit(engine::Collider& other) {
         return;
     }
     _hasPlayer = false;
-    ShowDisplay(false);
+    ShowCountdown(receptionTimeCanvas, false);
 }
 
 // Waits are on the real clock, so registration keeps its pace whatever the game speed.
 engine::Routine ReceptionDesk::WaitToStart() {
-    while (_time < timeToFinish && DisplayShown()) {
+    while (_time < timeToFinish && CountdownShown(receptionTimeCanvas)) {
         co_await engine::WaitRealSeconds{1.0};
         _time += 1.0f;
     }
     if (_time < timeToFinish) {
         co_return;
     }
-    ShowDisplay(false);
+    ShowCountdown(receptionTimeCanvas, false);
 
     LockerManager* lockers = LockerManager::Instance();
     if (lockers == nullptr || !lockers->canGoToLocker) {
@@ -112,7 +108,7 @@ engine::Routine ReceptionDesk::WaitToStart() {
     if (lockerQueue != nullptr && lockerQueue->currentSlots < lockerQueue->slots) {
         engine::LogInfo("rec -entrei fila");
         ResetDesk();
-        SetVolume(true);
+        SetStationVolume(*this, true);
         if (client != nullptr) {
             client->GoToNextQueue(kLockerQueue);
         }
@@ -141,7 +137,7 @@ bool ReceptionDesk::SendToGrocery(PeopleBasics& client) {
     client.GoToPlace(machine->waypointToChange.get(), kReceptionQueue);
     ResetDesk();
     machine->inUse = true;
-    SetVolume(true);
+    SetStationVolume(*this, true);
     machine->people = &client;
     people.reset();
     return true;
@@ -158,11 +154,7 @@ void ReceptionDesk::StartStep() {
     } else {
         gameObject().SetActive(false);
     }
-    if (engine::Slider* slider = receptionTimeSlider.get()) {
-        slider->value = 0.0f;
-        slider->minValue = 0.0f;
-        slider->maxValue = timeToUpgrade;
-    }
+    SpanCountdown(receptionTimeSlider, timeToUpgrade);
 }
 
 bool ReceptionDesk::SavedAsBought() const {
@@ -179,29 +171,9 @@ void ReceptionDesk::ShowBought() {
 }
 
 void ReceptionDesk::ResetDesk() {
-    _time = 0.0f;
-    if (engine::Slider* slider = receptionTimeSlider.get()) {
-        slider->SetValue(0.0f);
-    }
+    RewindCountdown(_time, receptionTimeSlider);
     StartStep();
     _inUse = false;
-}
-
-bool ReceptionDesk::DisplayShown() const {
-    const engine::Canvas* canvas = receptionTimeCanvas.get();
-    return canvas != nullptr && canvas->gameObject().activeSelf();
-}
-
-void ReceptionDesk::ShowDisplay(bool shown) {
-    if (engine::Canvas* canvas = receptionTimeCanvas.get()) {
-        canvas->gameObject().SetActive(shown);
-    }
-}
-
-void ReceptionDesk::SetVolume(bool on) {
-    if (engine::BoxCollider* volume = GetComponent<engine::BoxCollider>()) {
-        volume->SetEnabled(on);
-    }
 }
 
 PUMPWICK_COMPONENT(ReceptionDesk, [](auto& c) {

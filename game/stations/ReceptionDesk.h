@@ -57,8 +57,5 @@ private:
     bool SavedAsBought() const;
     void ShowBought();
     void ResetDesk();
-    bool DisplayShown() const;
-    void ShowDisplay(bool shown);
-    void SetVolume(bool on);
     bool SendToGrocery(PeopleBasics& client);
 };
