@@ -1,7 +1,6 @@
 #include "game/upgrades/UpgradeReception.h"
 
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -11,32 +10,7 @@
 #include "game/people/Qmanager.h"
 #include "game/people/ReceptionManager.h"
 #include "game/stations/ReceptionDesk.h"
-
-void UpgradeReception::BuySpeed() {
-    if (SpeedLadder().Buy(prefs()) == UpgradeLadder::Purchase::ShortOfMoney) {
-        CannotBuyOn.Invoke();
-    }
-}
-
-void UpgradeReception::BuyCapacity() {
-    if (UpgradeLadder::ShortOfMoney(capacityPrice, capacityText)) {
-        CannotBuyOn.Invoke();
-        return;
-    }
-    if (qtdReceptions > qtdMaxOfReceptions) {
-        return;
-    }
-    ShowNextHiddenDesk();
-    UpgradeLadder::Pay(capacityPrice);
-    capacityPrice += valueToIncreaseAfterBuy;
-    const bool completed = ShowDeskRowLevel();
-    UpgradeLadder::CountLevel(
-        prefs(), SavedKeys::IndexedKey(SavedKeys::kReceptionCapacityPrefix, indexReceptionButton));
-    if (completed) {
-        SelfDestruct();
-    }
-    indexUpgradeBallReceptions += 1;
-}
+#include "game/upgrades/StationRow.h"
 
 // The queue row refuses a short wallet with the popup alone, no hook.
 void UpgradeReception::BuyQueueCapacity() {
@@ -56,117 +30,41 @@ void UpgradeReception::BuyQueueCapacity() {
     indexUpgradeBallsCapacityQueue += 1;
 }
 
-void UpgradeReception::Close() {
-    ClosePanel();
-}
-
 void UpgradeReception::Start() {
-    UpgradeLadder::ShowPrice(capacityText, capacityPrice);
-    UpgradeLadder::ShowPrice(speedText, speedPrice);
     UpgradeLadder::ShowPrice(queueCapacityPriceText, queueCapacityPrice);
-    ResetOpenSlider();
-    SpeedLadder().Replay(prefs());
-    ReplayDesks();
+    StationUpgradePad::Start();
     ReplayQueue();
 }
 
-engine::SceneObject* UpgradeReception::Panel() const {
-    return uiUpgrade.get();
+std::string UpgradeReception::SpeedCounterKey() const {
+    return SavedKeys::IndexedKey(SavedKeys::kReceptionSpeedPrefix, indexReceptionButton);
 }
 
-engine::SceneObject* UpgradeReception::ZoomOut() const {
-    return cameraZoomOut.get();
+void UpgradeReception::SpeedUpStations() {
+    if (const ReceptionManager* dispatcher = ReceptionManager::Instance()) {
+        ForEachStationOf(dispatcher->receptions, myNumber,
+                         [this](ReceptionDesk& desk) { desk.timeToUpgrade -= timeToDecrease; });
+    }
 }
 
-UpgradeLadder UpgradeReception::SpeedLadder() {
-    return UpgradeLadder{
-        .price = speedPrice,
-        .priceStep = valueToIncreaseAfterBuy,
-        .levelCounter = qtdSpeed,
-        .maximum = qtdMaxOfSpeed,
-        .ballIndex = indexUpgradeBallSpeed,
-        .priceLabel = speedText,
-        .ballParent = speedUiBallsUpgradeParent,
-        .button = speedButton,
-        .counterKey = SavedKeys::IndexedKey(SavedKeys::kReceptionSpeedPrefix, indexReceptionButton),
-        .completionStep = [this] { SpeedRowComplete(); },
-        .effect = [this] { SpeedUpDesks(); },
-    };
+StationRow UpgradeReception::CapacityRow() {
+    return MakeCapacityRow(
+        qtdReceptions, qtdMaxOfReceptions, indexUpgradeBallReceptions, moreReceptionsButton,
+        SavedKeys::IndexedKey(SavedKeys::kReceptionCapacityPrefix, indexReceptionButton));
 }
 
-// Hidden desks are reached too, so a desk shown later already serves at the new speed.
-void UpgradeReception::SpeedUpDesks() {
+void UpgradeReception::ShowNextStation() {
     const ReceptionManager* dispatcher = ReceptionManager::Instance();
-    if (dispatcher == nullptr) {
+    ReceptionDesk* desk =
+        dispatcher != nullptr ? FirstHiddenStationOf(dispatcher->receptions, myNumber) : nullptr;
+    if (desk == nullptr) {
         return;
     }
-    for (const engine::Ref<ReceptionDesk>& entry : dispatcher->receptions) {
-        ReceptionDesk* desk = entry.get();
-        if (desk != nullptr && desk->myNumber == myNumber) {
-            desk->timeToUpgrade -= timeToDecrease;
-        }
-    }
-}
-
-void UpgradeReception::SpeedRowComplete() {
-    lightFxOnGround.Invoke();
-    SelfDestruct();
-}
-
-// The desk's own start then shows it as bought and puts it to work.
-void UpgradeReception::ShowNextHiddenDesk() {
-    const ReceptionManager* dispatcher = ReceptionManager::Instance();
-    if (dispatcher == nullptr) {
-        return;
-    }
-    for (const engine::Ref<ReceptionDesk>& entry : dispatcher->receptions) {
-        ReceptionDesk* desk = entry.get();
-        if (desk == nullptr || desk->gameObject().activeInHierarchy() ||
-            desk->myNumber != myNumber) {
-            continue;
-        }
-        prefs().SetString(SavedKeys::IndexedKey(SavedKeys::kReceptionPrefix, desk->indexReception),
-                          SavedKeys::kReceptionMarker);
-        qtdReceptions += 1;
-        desk->gameObject().SetActive(true);
-        desk->startBought = true;
-        return;
-    }
-}
-
-// One ball per level here, the completing one included; no light on the ground.
-bool UpgradeReception::ShowDeskRowLevel() {
-    if (qtdReceptions < qtdMaxOfReceptions) {
-        UpgradeLadder::ShowPrice(capacityText, capacityPrice);
-        UpgradeLadder::ColourBall(capacityUiBallsUpgradeParent, indexUpgradeBallReceptions);
-        return false;
-    }
-    UpgradeLadder::ShowMaxLevel(capacityText);
-    UpgradeLadder::ColourBall(capacityUiBallsUpgradeParent, indexUpgradeBallReceptions);
-    UpgradeLadder::Disable(moreReceptionsButton);
-    return true;
-}
-
-// Only the row comes back here; each bought desk restores itself from its own key.
-void UpgradeReception::ReplayDesks() {
-    const std::string key =
-        SavedKeys::IndexedKey(SavedKeys::kReceptionCapacityPrefix, indexReceptionButton);
-    if (!prefs().HasKey(key)) {
-        return;
-    }
-    const int saved = prefs().GetInt(key);
-    // Past the top nothing changes any more, however large the saved counter.
-    for (int level = 0; level < saved; ++level) {
-        if (qtdReceptions > qtdMaxOfReceptions) {
-            break;
-        }
-        qtdReceptions += 1;
-        capacityPrice += valueToIncreaseAfterBuy;
-        if (ShowDeskRowLevel()) {
-            SelfDestruct();
-        }
-        indexUpgradeBallReceptions += 1;
-    }
+    prefs().SetString(SavedKeys::IndexedKey(SavedKeys::kReceptionPrefix, desk->indexReception),
+                      SavedKeys::kReceptionMarker);
+    qtdReceptions += 1;
+    desk->gameObject().SetActive(true);
+    desk->startBought = true;
 }
 
 bool UpgradeReception::LengthenQueue() {
@@ -227,32 +125,15 @@ void UpgradeReception::ReplayQueue() {
 
 // A first pad also waits for its queue row before it goes.
 void UpgradeReception::SelfDestruct() {
-    const bool rowsComplete =
-        UpgradeLadder::ReadsMaxLevel(speedText) && UpgradeLadder::ReadsMaxLevel(capacityText);
-    if (!rowsComplete || (firstUpgrade && !UpgradeLadder::ReadsMaxLevel(queueCapacityPriceText))) {
-        return;
+    if (SpeedAndCapacityComplete() &&
+        (!firstUpgrade || UpgradeLadder::ReadsMaxLevel(queueCapacityPriceText))) {
+        Retire(timeToDetroy);
     }
-    Show(cameraZoomOut.get(), false);
-    onDestroyHook.Invoke();
-    world().Destroy(&gameObject(), timeToDetroy);
 }
 
 PUMPWICK_COMPONENT(UpgradeReception, [](auto& c) {
-    c.field("myNumber", &UpgradeReception::myNumber)
-        .field("_timeToOpen", &UpgradeReception::_timeToOpen)
-        .field("_havePlayer", &UpgradeReception::_havePlayer)
-        .field("uiUpgrade", &UpgradeReception::uiUpgrade)
-        .field("timeToOpenSlider", &UpgradeReception::timeToOpenSlider)
-        .field("speedButton", &UpgradeReception::speedButton)
-        .field("speedText", &UpgradeReception::speedText)
-        .field("speedUiBallsUpgradeParent", &UpgradeReception::speedUiBallsUpgradeParent)
-        .field("qtdMaxOfSpeed", &UpgradeReception::qtdMaxOfSpeed)
-        .field("qtdSpeed", &UpgradeReception::qtdSpeed)
-        .field("indexUpgradeBallSpeed", &UpgradeReception::indexUpgradeBallSpeed)
-        .field("lightFxOnGround", &UpgradeReception::lightFxOnGround)
-        .field("moreReceptionsButton", &UpgradeReception::moreReceptionsButton)
-        .field("capacityText", &UpgradeReception::capacityText)
-        .field("capacityUiBallsUpgradeParent", &UpgradeReception::capacityUiBallsUpgradeParent)
+    DescribeStationUpgradePad(c);
+    c.field("moreReceptionsButton", &UpgradeReception::moreReceptionsButton)
         .field("qtdMaxOfReceptions", &UpgradeReception::qtdMaxOfReceptions)
         .field("qtdReceptions", &UpgradeReception::qtdReceptions)
         .field("indexUpgradeBallReceptions", &UpgradeReception::indexUpgradeBallReceptions)
@@ -270,20 +151,7 @@ PUMPWICK_COMPONENT(UpgradeReception, [](auto& c) {
         .field("indexQueueCapacityParent", &UpgradeReception::indexQueueCapacityParent)
         .field("firstUpgrade", &UpgradeReception::firstUpgrade)
         .field("qmanager", &UpgradeReception::qmanager)
-        .field("capacityPrice", &UpgradeReception::capacityPrice)
-        .field("speedPrice", &UpgradeReception::speedPrice)
-        .field("valueToIncreaseAfterBuy", &UpgradeReception::valueToIncreaseAfterBuy)
-        .field("timeToDecrease", &UpgradeReception::timeToDecrease)
         .field("timeToDetroy", &UpgradeReception::timeToDetroy)
-        .field("cameraZoomOut", &UpgradeReception::cameraZoomOut)
-        .field("PlayerStepOn", &UpgradeReception::PlayerStepOn)
-        .field("PlayerStepOut", &UpgradeReception::PlayerStepOut)
-        .field("CannotBuyOn", &UpgradeReception::CannotBuyOn)
-        .field("CannotBuyOut", &UpgradeReception::CannotBuyOut)
-        .field("OnDestroy", &UpgradeReception::onDestroyHook)
         .field("indexReceptionButton", &UpgradeReception::indexReceptionButton)
-        .op("BuySpeed", &UpgradeReception::BuySpeed)
-        .op("BuyCapacity", &UpgradeReception::BuyCapacity)
-        .op("BuyQueueCapacity", &UpgradeReception::BuyQueueCapacity)
-        .op("Close", &UpgradeReception::Close);
+        .op("BuyQueueCapacity", &UpgradeReception::BuyQueueCapacity);
 });
