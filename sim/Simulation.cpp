@@ -83,6 +83,116 @@ void NoteReturn(engine::World& world, int session, double at, Progress* progress
     report.offlineCollected += card->paid();
 }
 
+// What one session watches between frames, added to the run's progress.
+class SessionWatch {
+public:
+    SessionWatch(engine::World& world, engine::PreferenceStore& save, Autopilot& autopilot,
+                 double total, bool showProgress, Progress* progress)
+        : world_(world),
+          save_(save),
+          autopilot_(autopilot),
+          progress_(*progress),
+          report_(progress->report),
+          offset_(progress->playedBefore),
+          total_(total),
+          showProgress_(showProgress),
+          watchedGeneration_(world.sceneGeneration()),
+          goal_(FindNextGoal(world)) {
+        if (!progress_.begun) {
+            progress_.begun = true;
+            progress_.lastLevel = save.GetInt(SavedKeys::kLevel);
+            progress_.lastMoney = save.GetInt(SavedKeys::kMoney);
+        }
+        invariants_.Scan(world);
+    }
+
+    // After each frame: earnings, levels, purchases, invariants, the pointer and the timeline.
+    void ObserveFrame(double frameMs) {
+        progress_.frameTimes.Add(frameMs);
+        ++frames_;
+        const double now = world_.time().time;
+        const double played = offset_ + now;
+        if (world_.sceneGeneration() != watchedGeneration_) {
+            watchedGeneration_ = world_.sceneGeneration();
+            invariants_.Scan(world_);
+            goal_.reset(FindNextGoal(world_));
+        }
+        report_.maxObjects = std::max(report_.maxObjects, world_.objectCount());
+        punches_.Update();
+        const int money = save_.GetInt(SavedKeys::kMoney);
+        if (money > progress_.lastMoney) {
+            report_.earnedTotal += money - progress_.lastMoney;
+        }
+        progress_.lastMoney = money;
+        const int level = save_.GetInt(SavedKeys::kLevel);
+        if (level != progress_.lastLevel) {
+            report_.levelReachedAt[level] = played;
+            progress_.lastLevel = level;
+        }
+        if (report_.tutorialDoneAt < 0 && save_.GetInt(SavedKeys::kTutorialDone) == 1) {
+            report_.tutorialDoneAt = played;
+        }
+        if (report_.tutorialDoneAt >= 0) {
+            ++progress_.framesAfterTutorial;
+            const NextGoal* pointer = goal_.get();
+            progress_.framesPointed += pointer != nullptr && pointer->pointerShown() ? 1 : 0;
+        }
+        if (frames_ % kFramesPerPurchaseLook == 0) {
+            purchases_.Update(world_, played);
+        }
+        if (frames_ % kFramesPerInvariantLook == 0) {
+            invariants_.Check(played, &report_.invariantBreaks);
+        }
+        if (now + 1e-9 >= nextRow_) {
+            report_.timeline.push_back({played, money, level, world_.objectCount(), PeopleCount(),
+                                        ResidentMegabytes(), autopilot_.taskName()});
+            nextRow_ += kTimelineStep;
+            if (showProgress_) {
+                DrawProgress(played, total_, level, money);
+            }
+        }
+    }
+
+    // Once the session is over: what it bought, tallied and showed, added to the run's.
+    void FinishSession(int index) {
+        NoteReturn(world_, index + 1, offset_, &progress_);
+        for (const double shown : world_.GetService<engine::AdServiceSlot>().local().cardTimes()) {
+            report_.interstitials.push_back(offset_ + shown);
+        }
+        report_.purchases.insert(report_.purchases.end(), purchases_.purchases().begin(),
+                                 purchases_.purchases().end());
+        // The gym counts as finished from the session that first bought everything, as long
+        // as nothing new came up for sale after it.
+        if (purchases_.allBoughtAt() < 0) {
+            progress_.allBoughtAt = -1;
+        } else if (progress_.allBoughtAt < 0) {
+            progress_.allBoughtAt = purchases_.allBoughtAt();
+        }
+        report_.unbought = purchases_.Remaining(world_);
+        report_.clientsPunched += punches_.punched();
+        report_.peopleStuck += invariants_.peopleStuck();
+        report_.directPresses += autopilot_.directPresses();
+        progress_.playedBefore = offset_ + world_.time().time;
+    }
+
+private:
+    engine::World& world_;
+    engine::PreferenceStore& save_;
+    Autopilot& autopilot_;
+    Progress& progress_;
+    RunReport& report_;
+    const double offset_;
+    const double total_;
+    const bool showProgress_;
+    PurchaseLog purchases_;
+    InvariantWatch invariants_;
+    PunchTally punches_;
+    uint64_t watchedGeneration_;
+    engine::Ref<NextGoal> goal_;
+    double nextRow_ = 0;
+    uint64_t frames_ = 0;
+};
+
 // Plays one session of `seconds` on `store` (null: the session opens its own save);
 // false with *error when the game cannot start.
 bool PlaySession(GameSession& session, std::unique_ptr<engine::PreferenceStore> store, int index,
@@ -92,97 +202,38 @@ bool PlaySession(GameSession& session, std::unique_ptr<engine::PreferenceStore> 
         return false;
     }
     engine::World& world = session.world();
-    engine::PreferenceStore& save = session.store();
-    RunReport& report = progress->report;
-    if (!progress->begun) {
-        progress->begun = true;
-        progress->lastLevel = save.GetInt(SavedKeys::kLevel);
-        progress->lastMoney = save.GetInt(SavedKeys::kMoney);
-    }
-    const double offset = progress->playedBefore;
     Autopilot autopilot(world, engine::WatchesVideos(session.options().ads));
-    PurchaseLog purchases;
-    InvariantWatch invariants;
-    PunchTally punches;
-    uint64_t watchedGeneration = world.sceneGeneration();
-    invariants.Scan(world);
-    engine::Ref<NextGoal> goal(FindNextGoal(world));
-    double nextRow = 0;
-    uint64_t frames = 0;
-
+    SessionWatch watch(world, session.store(), autopilot, total, showProgress, progress);
     try {
         while (world.time().time < seconds - 1e-9) {
             autopilot.BeforeFrame();
             const auto frameStart = std::chrono::steady_clock::now();
             world.Frame(kFrame);
             const auto frameEnd = std::chrono::steady_clock::now();
-            progress->frameTimes.Add(
+            watch.ObserveFrame(
                 std::chrono::duration<double, std::milli>(frameEnd - frameStart).count());
-            ++frames;
-            const double now = world.time().time;
-            const double played = offset + now;
-            if (world.sceneGeneration() != watchedGeneration) {
-                watchedGeneration = world.sceneGeneration();
-                invariants.Scan(world);
-                goal.reset(FindNextGoal(world));
-            }
-            report.maxObjects = std::max(report.maxObjects, world.objectCount());
-            punches.Update();
-            const int money = save.GetInt(SavedKeys::kMoney);
-            if (money > progress->lastMoney) {
-                report.earnedTotal += money - progress->lastMoney;
-            }
-            progress->lastMoney = money;
-            const int level = save.GetInt(SavedKeys::kLevel);
-            if (level != progress->lastLevel) {
-                report.levelReachedAt[level] = played;
-                progress->lastLevel = level;
-            }
-            if (report.tutorialDoneAt < 0 && save.GetInt(SavedKeys::kTutorialDone) == 1) {
-                report.tutorialDoneAt = played;
-            }
-            if (report.tutorialDoneAt >= 0) {
-                ++progress->framesAfterTutorial;
-                const NextGoal* pointer = goal.get();
-                progress->framesPointed += pointer != nullptr && pointer->pointerShown() ? 1 : 0;
-            }
-            if (frames % kFramesPerPurchaseLook == 0) {
-                purchases.Update(world, played);
-            }
-            if (frames % kFramesPerInvariantLook == 0) {
-                invariants.Check(played, &report.invariantBreaks);
-            }
-            if (now + 1e-9 >= nextRow) {
-                report.timeline.push_back({played, money, level, world.objectCount(), PeopleCount(),
-                                           ResidentMegabytes(), autopilot.taskName()});
-                nextRow += kTimelineStep;
-                if (showProgress) {
-                    DrawProgress(played, total, level, money);
-                }
-            }
         }
     } catch (const std::exception& e) {
-        report.invariantBreaks.push_back(std::string("exception: ") + e.what());
+        progress->report.invariantBreaks.push_back(std::string("exception: ") + e.what());
     }
-    NoteReturn(world, index + 1, offset, progress);
-    for (const double shown : world.GetService<engine::AdServiceSlot>().local().cardTimes()) {
-        report.interstitials.push_back(offset + shown);
-    }
-    report.purchases.insert(report.purchases.end(), purchases.purchases().begin(),
-                            purchases.purchases().end());
-    // The gym counts as finished from the session that first bought everything, as long
-    // as nothing new came up for sale after it.
-    if (purchases.allBoughtAt() < 0) {
-        progress->allBoughtAt = -1;
-    } else if (progress->allBoughtAt < 0) {
-        progress->allBoughtAt = purchases.allBoughtAt();
-    }
-    report.unbought = purchases.Remaining(world);
-    report.clientsPunched += punches.punched();
-    report.peopleStuck += invariants.peopleStuck();
-    report.directPresses += autopilot.directPresses();
-    progress->playedBefore = offset + world.time().time;
+    watch.FinishSession(index);
     return true;
+}
+
+// Once every session is played: the totals of the whole run, from the last save.
+void FinishReport(const Progress& progress, const engine::PreferenceStore& store,
+                  double wallSeconds, RunReport* report) {
+    report->simulatedSeconds = progress.playedBefore;
+    report->wallSeconds = wallSeconds;
+    report->money = store.GetInt(SavedKeys::kMoney);
+    report->level = store.GetInt(SavedKeys::kLevel);
+    report->allBoughtAt = progress.allBoughtAt;
+    if (progress.framesAfterTutorial > 0) {
+        report->goalPointerShare = static_cast<double>(progress.framesPointed) /
+                                   static_cast<double>(progress.framesAfterTutorial);
+    }
+    report->frameMsP50 = progress.frameTimes.Percentile(0.5);
+    report->frameMsP99 = progress.frameTimes.Percentile(0.99);
 }
 
 }  // namespace
@@ -216,18 +267,10 @@ int RunSimulation(const SimulationOptions& options) {
     if (showProgress) {
         std::fprintf(stderr, "\n");
     }
-    report.simulatedSeconds = progress.playedBefore;
-    report.wallSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    report.money = store->GetInt(SavedKeys::kMoney);
-    report.level = store->GetInt(SavedKeys::kLevel);
-    report.allBoughtAt = progress.allBoughtAt;
-    if (progress.framesAfterTutorial > 0) {
-        report.goalPointerShare = static_cast<double>(progress.framesPointed) /
-                                  static_cast<double>(progress.framesAfterTutorial);
-    }
-    report.frameMsP50 = progress.frameTimes.Percentile(0.5);
-    report.frameMsP99 = progress.frameTimes.Percentile(0.99);
+    FinishReport(
+        progress, *store,
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(),
+        &report);
     for (const std::string& line : report.invariantBreaks) {
         std::cerr << "pumpwick sim: " << line << '\n';
     }

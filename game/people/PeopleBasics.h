@@ -41,12 +41,20 @@ public:
     float timerPatrol = 0.0f;
     float timerGoOut = 0.0f;
     glm::vec3 randomPos{0.0f};
-    int qpos = 0;          // 1 = front, 0 = in no queue
-    bool runOnce = true;   // not yet recruited
-    bool runOnceT = true;  // not yet entered the gym
-    bool following = false;
-    bool followingAttendent = false;
-    bool inStreet = true;
+    int qpos = 0;  // 1 = front, 0 = in no queue
+    // Where a person is in its life, told by these flags together with canIFollow:
+    //   on the street, free:        canIFollow, runOnce, runOnceT, inStreet
+    //   following the avatar:       as free, but following and not runOnce
+    //   following the attendant:    as free, but followingAttendent and not runOnce
+    //   in the gym (for good):      none of them but perhaps runOnce; myNumber names its
+    //                               queue
+    // runOnce falls when the person is recruited (by the avatar or the attendant), so it
+    // is counted once; runOnceT falls when it enters the gym, so it enters once.
+    bool runOnce = true;
+    bool runOnceT = true;
+    bool following = false;           // walks behind the avatar
+    bool followingAttendent = false;  // walks behind the attendant
+    bool inStreet = true;             // has not entered the gym
     engine::Ref<engine::SceneObject> gymClothesPrefab;
     engine::Ref<engine::SceneObject> normalClothesPrefab;
     engine::Ref<engine::SceneObject> tutorialArrow;
