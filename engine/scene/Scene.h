@@ -15,7 +15,7 @@
 // Objects
 //   world.CreateObject(name, parent)     an empty object, optionally under a parent
 //   world.Destroy(object, delay)         gone at the end of the frame (or after delay)
-//   object.AddComponent<T>()             attaches and wakes a new component
+//   object.AddComponent<T>()             a new component; on an active object it wakes
 //   object.SetActive(on), activeInHierarchy()
 //   object.CompareTag(tag)               the tag scene files give it
 //   object.GetComponentInChildren<T>()   the first below it (GetComponentsInChildren: all)
