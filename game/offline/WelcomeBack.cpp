@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "engine/WallClock.h"
-#include "engine/data/Registry.h"
-#include "engine/feel/HookField.h"
+#include "engine/data/Data.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
