@@ -35,3 +35,19 @@ ChargeStep DropNextBill(float& timerThrow, float timeToThrow, float deltaTime, i
 // The paid bill flies from the avatar's money spawn point to the pad that took it; nothing
 // flies without a bill template or a spawn point.
 void ThrowPaidBill(const engine::PrefabRef& bill, engine::Component& pad);
+
+// StartDropMoney as every buy pad runs it, on the pad's own timerThrow, timeToThrow, price,
+// currentPrice and moneyAjust: after a paid bill the pad's `showPaid` shows and keeps what
+// it took, then `bill` flies to the pad; once nothing is owed its `purchase` completes it.
+template <class Pad>
+void RunBillTimer(Pad& pad, const engine::PrefabRef& bill, void (Pad::*showPaid)(),
+                  void (Pad::*purchase)()) {
+    const ChargeStep step = DropNextBill(pad.timerThrow, pad.timeToThrow, pad.time().deltaTime,
+                                         pad.price, pad.currentPrice, pad.moneyAjust);
+    if (step == ChargeStep::PaidInFull) {
+        (pad.*purchase)();
+    } else if (step == ChargeStep::BillPaid) {
+        (pad.*showPaid)();
+        ThrowPaidBill(bill, pad);
+    }
+}

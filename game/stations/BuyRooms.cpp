@@ -133,20 +133,16 @@ void BuyRooms::BuyEquipament() {
 }
 
 void BuyRooms::StartDropMoney() {
-    const ChargeStep step =
-        DropNextBill(timerThrow, timeToThrow, time().deltaTime, price, currentPrice, moneyAjust);
-    if (step == ChargeStep::PaidInFull) {
-        BecomePurchased();
-    }
-    if (step != ChargeStep::BillPaid) {
-        return;
-    }
+    RunBillTimer(*this, throwedPrefab, &BuyRooms::ShowBillPaid, &BuyRooms::BecomePurchased);
+}
+
+// A paid bill fills the slider and lowers the price, and what is paid so far is kept.
+void BuyRooms::ShowBillPaid() {
     KeepPaidSoFar(price - currentPrice);
     if (engine::Slider* slider = priceSlider.get()) {
         slider->SetValue(static_cast<float>(price - currentPrice));
     }
     ShowPrice();
-    ThrowBill();
 }
 
 void BuyRooms::KeepPaidSoFar(int paid) {
@@ -191,10 +187,6 @@ void BuyRooms::RetirePad() {
     if (engine::SceneObject* props = propsToGone.get()) {
         world().Destroy(props, kPropsGoneDelay);
     }
-}
-
-void BuyRooms::ThrowBill() {
-    ThrowPaidBill(throwedPrefab, *this);
 }
 
 void BuyRooms::ShowPrice() {

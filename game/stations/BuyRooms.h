@@ -70,7 +70,7 @@ protected:
 private:
     void SetVolume(bool on);
     void ShowPrice();
-    void ThrowBill();
+    void ShowBillPaid();
     void RetirePad();
     bool MeetsCounter(int counter) const;
     std::string PurchaseIdentity() const;

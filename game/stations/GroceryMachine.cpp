@@ -197,19 +197,16 @@ void GroceryMachine::BuyEquipament() {
 }
 
 void GroceryMachine::StartDropMoney() {
-    const ChargeStep step =
-        DropNextBill(timerThrow, timeToThrow, time().deltaTime, price, currentPrice, moneyAjust);
-    if (step == ChargeStep::PaidInFull) {
-        BecomePurchased();
-    }
-    if (step != ChargeStep::BillPaid) {
-        return;
-    }
+    RunBillTimer(*this, moneyPrefab, &GroceryMachine::ShowBillPaid,
+                 &GroceryMachine::BecomePurchased);
+}
+
+// The machine has no slider: a paid bill only lowers the price on its label.
+void GroceryMachine::ShowBillPaid() {
     paidSoFar_.Save(prefs(), price - currentPrice);
     if (engine::Text* label = priceText.get()) {
         label->SetText(FormatMoney(currentPrice));
     }
-    ThrowBill();
 }
 
 // Counted in real seconds; a full locker queue holds the client and asks again later.
@@ -237,10 +234,6 @@ engine::Routine GroceryMachine::WaitToStart() {
         engine::LogInfo("goc -chamei fila denovo");
         co_await engine::WaitRealSeconds{kQueueRecheck};
     }
-}
-
-void GroceryMachine::ThrowBill() {
-    ThrowPaidBill(moneyPrefab, *this);
 }
 
 void GroceryMachine::SetVolume(bool on) {

@@ -83,9 +83,9 @@ private:
     void BecomePurchased();
     void BuyEquipament();
     void StartDropMoney();
+    void ShowBillPaid();
     void GiveMoney();
     void LevelGate();
-    void ThrowBill();
     void SetVolume(bool on);
     GroceryTriggerAUX* ActiveAuxTrigger() const;
 

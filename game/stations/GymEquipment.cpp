@@ -115,20 +115,16 @@ void GymEquipment::BuyEquipament() {
 }
 
 void GymEquipment::StartDropMoney() {
-    const ChargeStep step =
-        DropNextBill(timerThrow, timeToThrow, time().deltaTime, price, currentPrice, moneyAjust);
-    if (step == ChargeStep::PaidInFull) {
-        BecomePurchased();
-    }
-    if (step != ChargeStep::BillPaid) {
-        return;
-    }
+    RunBillTimer(*this, moneyPrefab, &GymEquipment::ShowBillPaid, &GymEquipment::BecomePurchased);
+}
+
+// A paid bill fills the slider of the unbought equipment and lowers its price.
+void GymEquipment::ShowBillPaid() {
     paidSoFar_.Save(prefs(), price - currentPrice);
     if (engine::Slider* slider = unpurshasedSlider.get()) {
         slider->SetValue(static_cast<float>(price - currentPrice));
     }
     ShowPrice();
-    ThrowBill();
 }
 
 void GymEquipment::BecomePurchased() {
@@ -189,10 +185,6 @@ const engine::PrefabRef* GymEquipment::FigureForTag() const {
         return &prefabClientPushUp;
     }
     return nullptr;
-}
-
-void GymEquipment::ThrowBill() {
-    ThrowPaidBill(moneyPrefab, *this);
 }
 
 void GymEquipment::ShowPrice() {

@@ -103,7 +103,7 @@ public:
 private:
     std::string SavedKey() const;
     void ShowPrice();
-    void ThrowBill();
+    void ShowBillPaid();
     void ReplaceArrivedPerson();
     const engine::PrefabRef* FigureForTag() const;
 
