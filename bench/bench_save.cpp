@@ -57,8 +57,8 @@ void RunBusyFrames(benchmark::State& state, engine::PreferenceStore& store) {
         latencies.empty() ? 0.0 : *std::max_element(latencies.begin(), latencies.end());
 }
 
-// On the file store. The occasional checkpoint of a long session without quiet moments
-// lands in the timings too.
+// On the file store. The checkpoints of a long session without quiet moments land in the
+// timings too: 20,000 frames are five minutes of play that saves every frame.
 void BM_SaveCommit(benchmark::State& state) {
     std::string folder =
         (std::filesystem::temp_directory_path() / "pumpwick-bench-save-XXXXXX").string();
@@ -79,7 +79,7 @@ void BM_SaveCommit(benchmark::State& state) {
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
-BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->Iterations(20000)->UseRealTime();
 
 // Storage that keeps the last text, as localStorage does, without the browser's own cost.
 class HeldText final : public engine::KeyValueStorage {

@@ -10,7 +10,7 @@
 namespace engine {
 
 detail::Shape BoxCollider::WorldShape() const {
-    const Transform::WorldPose pose = transform().worldPose();
+    const Transform::WorldPose& pose = transform().worldPose();
     const glm::vec3 half = glm::abs(size * pose.scale) * 0.5f;
     const glm::quat& rotation = pose.rotation;
     const glm::vec3 middle = WorldCenter(pose);
@@ -24,6 +24,10 @@ detail::Shape BoxCollider::WorldShape() const {
         reach += glm::abs(turn[axis]) * half[axis];
     }
     return detail::BoxShape(middle, reach);
+}
+
+glm::vec3 BoxCollider::ShapeSizes() const {
+    return size;
 }
 
 }  // namespace engine

@@ -15,6 +15,9 @@ public:
     bool walkable = false;  // a floor the navigation mesh is built on
 
     detail::Shape WorldShape() const override;
+
+protected:
+    glm::vec3 ShapeSizes() const override;
 };
 
 }  // namespace engine

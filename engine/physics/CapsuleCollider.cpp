@@ -11,10 +11,14 @@
 namespace engine {
 
 detail::Shape CapsuleCollider::WorldShape() const {
-    const Transform::WorldPose pose = transform().worldPose();
+    const Transform::WorldPose& pose = transform().worldPose();
     const glm::vec3 scale = glm::abs(pose.scale);
     return detail::CapsuleShape(WorldCenter(pose), radius * std::max(scale.x, scale.z),
                                 height * scale.y);
+}
+
+glm::vec3 CapsuleCollider::ShapeSizes() const {
+    return glm::vec3(radius, height, 0.0f);
 }
 
 }  // namespace engine

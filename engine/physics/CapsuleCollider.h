@@ -12,6 +12,9 @@ public:
     float height = 2.0f;
 
     detail::Shape WorldShape() const override;
+
+protected:
+    glm::vec3 ShapeSizes() const override;
 };
 
 }  // namespace engine

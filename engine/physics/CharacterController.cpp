@@ -22,10 +22,14 @@ CharacterController::CharacterController() {
 }
 
 detail::Shape CharacterController::WorldShape() const {
-    const Transform::WorldPose pose = transform().worldPose();
+    const Transform::WorldPose& pose = transform().worldPose();
     const glm::vec3 scale = glm::abs(pose.scale);
     return detail::CapsuleShape(WorldCenter(pose), radius * std::max(scale.x, scale.z),
                                 height * scale.y);
+}
+
+glm::vec3 CharacterController::ShapeSizes() const {
+    return glm::vec3(radius, height, 0.0f);
 }
 
 glm::vec3 CharacterController::SimpleMove(const glm::vec3& wanted) {

@@ -28,6 +28,9 @@ public:
 
     detail::Shape WorldShape() const override;
 
+protected:
+    glm::vec3 ShapeSizes() const override;
+
 private:
     glm::vec3 velocity_{0.0f};
     float fallSpeed_ = 0.0f;

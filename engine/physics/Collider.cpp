@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
 
+#include <cstring>
+
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/Shape.h"
 #include "engine/scene/World.h"
@@ -7,7 +9,23 @@
 namespace engine {
 
 Bounds Collider::WorldBounds() const {
-    return WorldShape().bounds;
+    return CachedWorldShape().bounds;
+}
+
+const detail::Shape& Collider::CachedWorldShape() const {
+    ShapeCache& cache = shapeCache_;
+    const uint64_t poseVersion = transform().poseVersion();
+    const glm::vec3 sizes = ShapeSizes();
+    // Bit for bit, so the cached shape is the one working it out afresh would give.
+    if (cache.poseVersion != poseVersion ||
+        std::memcmp(&cache.center, &center, sizeof center) != 0 ||
+        std::memcmp(&cache.sizes, &sizes, sizeof sizes) != 0) {
+        cache.shape = WorldShape();
+        cache.poseVersion = poseVersion;
+        cache.center = center;
+        cache.sizes = sizes;
+    }
+    return cache.shape;
 }
 
 glm::vec3 Collider::WorldCenter(const Transform::WorldPose& pose) const {

@@ -6,14 +6,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Bounds.h"
+#include "engine/physics/detail/Shape.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
-
-namespace detail {
-struct Shape;
-}
 
 // A volume on an object: solid, or a trigger that reports what passes through it. It
 // takes part in physics while enabled on an active object; being disabled, hidden or
@@ -33,6 +30,9 @@ public:
     Bounds WorldBounds() const;
     // The collider's solid in world space, what overlap tests use.
     virtual detail::Shape WorldShape() const = 0;
+    // The same, worked out again only when the object's pose or the collider's own fields
+    // have changed since the last call, so a collider that stays put costs a comparison.
+    const detail::Shape& CachedWorldShape() const;
 
     void OnEnable() final;
     void OnDisable() final;
@@ -41,11 +41,21 @@ public:
 protected:
     // Where `center` lands in the world, following the object's position, rotation and scale.
     glm::vec3 WorldCenter(const Transform::WorldPose& pose) const;
+    // What the shape is made of besides the pose and `center`: each kind of collider gives
+    // its own sizes (unused places zero).
+    virtual glm::vec3 ShapeSizes() const = 0;
 
 private:
     friend class PhysicsWorld;
     uint32_t id_ = 0;  // stable within its world, never reused
     int slot_ = -1;    // index among the registered colliders, -1 when out
+    struct ShapeCache {
+        uint64_t poseVersion = 0;  // 0: nothing cached yet
+        glm::vec3 center{0.0f};
+        glm::vec3 sizes{0.0f};
+        detail::Shape shape;
+    };
+    mutable ShapeCache shapeCache_;
 };
 
 }  // namespace engine

@@ -84,7 +84,7 @@ void PhysicsWorld::State::CollectProxies() {
         if (object.destroying() || !object.activeInHierarchy()) {
             continue;
         }
-        proxies.push_back({collider->WorldShape(), collider, &object, collider->id_,
+        proxies.push_back({collider->CachedWorldShape(), collider, &object, collider->id_,
                            static_cast<uint32_t>(collider->category),
                            static_cast<uint32_t>(collider->mask), collider->isTrigger});
     }
@@ -214,7 +214,7 @@ void PhysicsWorld::State::GatherSolids(const Bounds& area, const SceneObject& mo
         if (collider->isTrigger || &object == &mover || object.destroying()) {
             continue;
         }
-        detail::Shape shape = collider->WorldShape();
+        const detail::Shape& shape = collider->CachedWorldShape();
         if (!area.Overlaps(shape.bounds)) {
             continue;
         }

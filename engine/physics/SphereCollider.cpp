@@ -11,9 +11,13 @@
 namespace engine {
 
 detail::Shape SphereCollider::WorldShape() const {
-    const Transform::WorldPose pose = transform().worldPose();
+    const Transform::WorldPose& pose = transform().worldPose();
     const glm::vec3 scale = glm::abs(pose.scale);
     return detail::SphereShape(WorldCenter(pose), radius * std::max({scale.x, scale.y, scale.z}));
+}
+
+glm::vec3 SphereCollider::ShapeSizes() const {
+    return glm::vec3(radius, 0.0f, 0.0f);
 }
 
 }  // namespace engine

@@ -10,6 +10,9 @@ public:
     float radius = 0.5f;
 
     detail::Shape WorldShape() const override;
+
+protected:
+    glm::vec3 ShapeSizes() const override;
 };
 
 }  // namespace engine

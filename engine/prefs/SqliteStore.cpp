@@ -26,11 +26,17 @@ namespace {
 constexpr int kPumpwickApplicationId = 0x50756D70;  // "Pump"
 constexpr int kFormatVersion = 1;
 
-// A checkpoint syncs the file to disk and stalls its frame by 10 ms or more, so checkpoints
-// run at quiet moments (Flush: quit, focus lost) and SQLite's automatic one is off. This cap
-// only keeps the WAL from growing without end in a session that never has a quiet moment:
-// about 16 MB, a minute of play even if every single frame wrote something.
-constexpr int kWalFramesBeforeCheckpoint = 4096;
+// A checkpoint syncs the journal and the file to disk, and what it costs grows with the
+// journal: after 4,096 pages it stalled its frame by 14 to 34 ms. So the journal is folded
+// in after 256 pages (about a megabyte, a few seconds of busy play): short enough that a
+// checkpoint costs a few milliseconds at worst, rare enough that under one frame in a
+// hundred pays for one. Quiet moments (Flush: quit, focus lost) still fold in all of it.
+// SQLite's automatic checkpoint is off so that this store chooses when.
+constexpr int kWalFramesBeforeCheckpoint = 256;
+
+// Once folded in, the journal starts over from its beginning; a frame that wrote a lot
+// leaves it long, and this is the length it is cut back to when it starts over.
+constexpr int kJournalSizeLimitBytes = 2 << 20;
 
 // A commit that fails costs milliseconds (SQLite reads the file afresh after it), so while
 // the disk stays full the game tries again about once a second of play, not every frame.
@@ -312,10 +318,16 @@ Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
         }
         misfits = std::move(checked.misfits);
     }
+    // A commit under synchronous NORMAL is handed to the system without waiting for the
+    // disk. What the system holds outlives a killed game, so a kill still loses at most the
+    // frame it struck in; a power cut may lose the frames since the last checkpoint but
+    // never the file's soundness. FULL would wait for the disk at every commit.
     if ((result = Exec(raw,
                        "PRAGMA journal_mode=WAL;"
                        "PRAGMA synchronous=NORMAL;"
-                       "PRAGMA wal_autocheckpoint=0")) != SQLITE_OK ||
+                       "PRAGMA wal_autocheckpoint=0;"
+                       "PRAGMA journal_size_limit=" +
+                           std::to_string(kJournalSizeLimitBytes))) != SQLITE_OK ||
         (empty && (result = Exec(raw, CreateSchemaSql())) != SQLITE_OK)) {
         return FromError(raw, result);
     }

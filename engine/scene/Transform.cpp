@@ -1,6 +1,7 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -8,6 +9,52 @@
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
+
+namespace {
+
+// Versions are handed out once, so a transform made where a destroyed one was never
+// matches what a child remembers of its old parent.
+uint64_t NextPoseVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+// Bit for bit, so a cached pose is the one working it out afresh would give.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
+
+const Transform::WorldPose& Transform::CachedPose() const {
+    const WorldPose* above = parent_ != nullptr ? &parent_->CachedPose() : nullptr;
+    const uint64_t parentVersion = parent_ != nullptr ? parent_->cache_.version : 0;
+    PoseCache& cache = cache_;
+    if (cache.version != 0 && cache.parent == parent_ && cache.parentVersion == parentVersion &&
+        SameBits(cache.localPosition, localPosition) &&
+        SameBits(cache.localRotation, localRotation) && SameBits(cache.localScale, localScale)) {
+        return cache.pose;
+    }
+    if (above == nullptr) {
+        cache.pose = {LocalMatrix(), localRotation, localScale};
+    } else {
+        cache.pose = {above->matrix * LocalMatrix(), above->rotation * localRotation,
+                      above->scale * localScale};
+    }
+    cache.localPosition = localPosition;
+    cache.localRotation = localRotation;
+    cache.localScale = localScale;
+    cache.parent = parent_;
+    cache.parentVersion = parentVersion;
+    cache.version = NextPoseVersion();
+    return cache.pose;
+}
+
+uint64_t Transform::poseVersion() const {
+    CachedPose();
+    return cache_.version;
+}
 
 glm::vec3 Transform::position() const {
     if (parent_ == nullptr) {
@@ -17,7 +64,7 @@ glm::vec3 Transform::position() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+    return glm::vec3(CachedPose().matrix * glm::vec4(local, 1.0f));
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
@@ -25,11 +72,12 @@ void Transform::SetPosition(const glm::vec3& world) {
         localPosition = world;
         return;
     }
-    localPosition = glm::vec3(glm::affineInverse(parent_->localToWorld()) * glm::vec4(world, 1.0f));
+    localPosition =
+        glm::vec3(glm::affineInverse(parent_->CachedPose().matrix) * glm::vec4(world, 1.0f));
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ == nullptr ? localRotation : parent_->rotation() * localRotation;
+    return parent_ == nullptr ? localRotation : CachedPose().rotation;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
@@ -37,19 +85,15 @@ void Transform::SetRotation(const glm::quat& world) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ == nullptr ? localScale : parent_->lossyScale() * localScale;
+    return parent_ == nullptr ? localScale : CachedPose().scale;
 }
 
 glm::mat4 Transform::localToWorld() const {
-    return parent_ == nullptr ? LocalMatrix() : parent_->localToWorld() * LocalMatrix();
+    return CachedPose().matrix;
 }
 
-Transform::WorldPose Transform::worldPose() const {
-    if (parent_ == nullptr) {
-        return {LocalMatrix(), localRotation, localScale};
-    }
-    const WorldPose above = parent_->worldPose();
-    return {above.matrix * LocalMatrix(), above.rotation * localRotation, above.scale * localScale};
+const Transform::WorldPose& Transform::worldPose() const {
+    return CachedPose();
 }
 
 glm::mat4 Transform::LocalMatrix() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
         glm::vec3 scale;
         glm::vec3 position() const { return glm::vec3(matrix[3]); }
     };
-    WorldPose worldPose() const;
+    const WorldPose& worldPose() const;
+    // Changes whenever the world pose may have: for caches built from it.
+    uint64_t poseVersion() const;
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -60,10 +63,26 @@ private:
     friend class World;
     glm::mat4 LocalMatrix() const;
     void DetachFromParent();
+    const WorldPose& CachedPose() const;
+
+    // The world pose as last worked out, and what it was worked out from. It is reused
+    // while the local fields, the parent and the parent's own pose are as they were, so a
+    // query costs a comparison per ancestor rather than a matrix product. The local fields
+    // are compared rather than flagged because anything may assign them.
+    struct PoseCache {
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        const Transform* parent = nullptr;
+        uint64_t parentVersion = 0;
+        uint64_t version = 0;  // 0 until first worked out; unique across transforms
+        WorldPose pose{};
+    };
 
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    mutable PoseCache cache_;
 };
 
 }  // namespace engine

@@ -720,4 +720,45 @@ TEST(Walking, AWalkerEntersTriggersAsASolidCapsule) {
 }
 
 }  // namespace
+// Shapes are remembered between steps; a change to a collider's own fields or to any
+// ancestor's pose must show in the next query.
+TEST(ColliderShape, FollowsItsOwnFieldsAndItsAncestorsAtOnce) {
+    const struct {
+        const char* name;
+        std::function<void(SceneObject& holder, SceneObject& ball)> change;
+        Bounds expected;
+    } cases[] = {
+        {"holder moved",
+         [](SceneObject& h, SceneObject&) { h.transform().localPosition.x = 4; },
+         {{3.5f, -0.5f, -0.5f}, {4.5f, 0.5f, 0.5f}}},
+        {"holder scaled",
+         [](SceneObject& h, SceneObject&) {
+             h.transform().localScale = {2, 2, 2};
+         },
+         {{-1, -1, -1}, {1, 1, 1}}},
+        {"radius",
+         [](SceneObject&, SceneObject& b) { b.GetComponent<SphereCollider>()->radius = 1; },
+         {{-1, -1, -1}, {1, 1, 1}}},
+        {"center",
+         [](SceneObject&, SceneObject& b) { b.GetComponent<SphereCollider>()->center.y = 2; },
+         {{-0.5f, 1.5f, -0.5f}, {0.5f, 2.5f, 0.5f}}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        TestWorld world;
+        SceneObject* holder = world.CreateObject("holder");
+        SceneObject* ball = MakeBall(world, "ball");
+        ball->transform().SetParent(&holder->transform());
+        world.Step();
+        const Collider& collider = *ball->GetComponent<SphereCollider>();
+        EXPECT_EQ(collider.WorldBounds().max, glm::vec3(0.5f));
+        each.change(*holder, *ball);
+        const Bounds seen = collider.WorldBounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(seen.min[axis], each.expected.min[axis], 1e-5f);
+            EXPECT_NEAR(seen.max[axis], each.expected.max[axis], 1e-5f);
+        }
+    }
+}
+
 }  // namespace engine

@@ -767,6 +767,32 @@ TEST_F(SqliteStoreTest, TheJournalStaysBoundedWithoutQuietMomentsAndFlushEmpties
     EXPECT_EQ(store->GetString("Long"), std::string(3000, static_cast<char>('a' + frames % 26)));
 }
 
+// A checkpoint's stall grows with the journal, so the journal is folded in while it is
+// still short: a long session of busy frames never lets it grow past a few hundred pages,
+// and one frame that wrote a lot leaves it cut back soon after.
+TEST_F(SqliteStoreTest, TheJournalIsFoldedInWhileStillShort) {
+    std::unique_ptr<SqliteStore> store = OpenSave();
+    const std::string journal = Path() + "-wal";
+    const auto busyFrames = [&](int count) {
+        std::uintmax_t largest = 0;
+        for (int frame = 0; frame < count; ++frame) {
+            store->SetInt("Money", frame);
+            store->SetFloat("XP", static_cast<float>(frame));
+            store->EndFrame();
+            largest = std::max(largest, fs::file_size(journal));
+        }
+        return largest;
+    };
+    EXPECT_LT(busyFrames(3000), 2u << 20);
+    for (int index = 0; index < 1000; ++index) {
+        store->SetString("Long " + std::to_string(index), std::string(3000, 'x'));
+    }
+    store->EndFrame();
+    EXPECT_GT(fs::file_size(journal), 2u << 20);
+    busyFrames(10);
+    EXPECT_LE(fs::file_size(journal), 2u << 20);
+}
+
 TEST_F(SqliteStoreTest, FramesThatChangeNothingWriteNothing) {
     const struct {
         const char* name;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -296,6 +298,62 @@ TEST(SceneLoading, ReplacesTheSceneButKeepsObjectsMarkedToStay) {
     EXPECT_TRUE(keptRef);
     EXPECT_NE(world.Find("scene 1"), nullptr);
     EXPECT_EQ(world.activeSceneIndex(), 1);
+}
+
+// World poses are remembered between queries; whatever changes on the way up the chain must
+// show at once in a grandchild that was asked before.
+TEST(WorldPose, FollowsEveryChangeUpTheChainAtOnce) {
+    struct Chain {
+        SceneObject* top;
+        SceneObject* middle;
+        SceneObject* leaf;
+        SceneObject* elsewhere;
+    };
+    const glm::quat quarter = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const struct {
+        const char* name;
+        std::function<void(Chain&)> change;
+        glm::vec3 leafPosition;
+    } cases[] = {
+        {"top moved",
+         [](Chain& c) {
+             c.top->transform().localPosition = {10, 0, 0};
+         },
+         {10, 0, 1}},
+        {"middle turned",
+         [&](Chain& c) { c.middle->transform().localRotation = quarter; },
+         {1, 0, 0}},
+        {"top scaled",
+         [](Chain& c) {
+             c.top->transform().localScale = {2, 2, 2};
+         },
+         {0, 0, 2}},
+        {"leaf moved to another parent",
+         [](Chain& c) { c.leaf->transform().SetParent(&c.elsewhere->transform(), false); },
+         {5, 0, 1}},
+        {"leaf's own field", [](Chain& c) { c.leaf->transform().localPosition.z = 3; }, {0, 0, 3}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        TestWorld world;
+        Chain chain{world.CreateObject("top"), nullptr, nullptr, world.CreateObject("elsewhere")};
+        chain.middle = world.CreateObject("middle", &chain.top->transform());
+        chain.leaf = world.CreateObject("leaf", &chain.middle->transform());
+        chain.elsewhere->transform().localPosition = {5, 0, 0};
+        chain.leaf->transform().localPosition = {0, 0, 1};
+        const engine::Transform& leaf = chain.leaf->transform();
+        EXPECT_EQ(leaf.position(), glm::vec3(0, 0, 1));
+        EXPECT_EQ(leaf.worldPose().position(), glm::vec3(0, 0, 1));
+        each.change(chain);
+        for (const glm::vec3& seen :
+             {leaf.position(), leaf.worldPose().position(), leaf.TransformPoint(glm::vec3(0.0f))}) {
+            EXPECT_NEAR(seen.x, each.leafPosition.x, 1e-5f);
+            EXPECT_NEAR(seen.y, each.leafPosition.y, 1e-5f);
+            EXPECT_NEAR(seen.z, each.leafPosition.z, 1e-5f);
+        }
+        EXPECT_NEAR(leaf.lossyScale().x, leaf.parent()->lossyScale().x, 1e-6f);
+        EXPECT_NEAR(glm::dot(leaf.rotation(), leaf.parent()->rotation()), 1.0f, 1e-6f);
+    }
 }
 
 }  // namespace
