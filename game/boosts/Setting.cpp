@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/boosts/SwitchLook.h"
 #include "game/core/SavedKeys.h"
 
 namespace {
@@ -13,8 +14,6 @@ namespace {
 // Sound is on until the player switches it off.
 constexpr int kSoundOn = 1;
 constexpr int kSoundOff = 0;
-constexpr const char* kOnText = "开";
-constexpr const char* kOffText = "关";
 
 }  // namespace
 
@@ -34,9 +33,7 @@ void Setting::Apply(int voice) {
     if (engine::Image* button = img.get()) {
         button->picture = voice == kSoundOn ? openSprite : shutSprite;
     }
-    if (engine::Text* state = stateText.get()) {
-        state->SetText(voice == kSoundOn ? kOnText : kOffText);
-    }
+    ShowSwitch(stateText.get(), stateBack.get(), voice == kSoundOn);
 }
 
 PUMPWICK_COMPONENT(Setting, [](auto& c) {
@@ -44,5 +41,6 @@ PUMPWICK_COMPONENT(Setting, [](auto& c) {
         .field("shutSprite", &Setting::shutSprite)
         .field("img", &Setting::img)
         .field("stateText", &Setting::stateText)
+        .field("stateBack", &Setting::stateBack)
         .op("Voice", &Setting::Voice);
 });

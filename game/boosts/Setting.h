@@ -16,7 +16,8 @@ public:
     std::string openSprite;  // the picture while sound is on
     std::string shutSprite;  // the picture while sound is off
     engine::Ref<engine::Image> img;
-    engine::Ref<engine::Text> stateText;  // "开" or "关" in the settings panel; may be absent
+    engine::Ref<engine::Text> stateText;   // "开" or "关" in the settings panel; may be absent
+    engine::Ref<engine::Image> stateBack;  // the panel switch's face; may be absent
 
     // The button: toggles the saved switch and applies it.
     void Voice();

@@ -4,7 +4,9 @@
 #include "engine/feel/FeedbackService.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/boosts/SwitchLook.h"
 #include "game/core/SavedKeys.h"
 
 namespace {
@@ -27,11 +29,11 @@ void VibrationSetting::Toggle() {
 
 void VibrationSetting::Apply(bool on) {
     world().GetService<engine::FeedbackService>().SetVibration(on);
-    if (engine::Text* state = stateText.get()) {
-        state->SetText(on ? "开" : "关");
-    }
+    ShowSwitch(stateText.get(), stateBack.get(), on);
 }
 
 PUMPWICK_COMPONENT(VibrationSetting, [](auto& c) {
-    c.field("stateText", &VibrationSetting::stateText).op("Toggle", &VibrationSetting::Toggle);
+    c.field("stateText", &VibrationSetting::stateText)
+        .field("stateBack", &VibrationSetting::stateBack)
+        .op("Toggle", &VibrationSetting::Toggle);
 });

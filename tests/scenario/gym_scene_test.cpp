@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
 #include "engine/Log.h"
@@ -234,6 +236,34 @@ TEST_F(GymScene, PassersByFollowTheAvatarIntoTheReceptionQueue) {
     const std::vector<TutorialManager*> managers = AllOf<TutorialManager>();
     ASSERT_EQ(managers.size(), 1u);
     EXPECT_GE(managers[0]->qtdPeopleGeted, 1) << "the tutorial counts the recruits";
+}
+
+// A new player reads the first banner with the avatar standing on the pavement. The
+// passers-by within sight still follow it, but the street around it stays a street: at
+// no moment do more than a few people who are not its followers walk close by.
+TEST_F(GymScene, TheStreetAroundAnIdleAvatarIsNoCrowd) {
+    RunUntilGym();
+    const Player_Basics* avatar = world().FindObjectOfType<Player_Basics>();
+    ASSERT_NE(avatar, nullptr);
+    constexpr float kNear = 8.0f;
+    constexpr int kMostPassersBy = 7;
+    int mostPassersBy = 0;
+    for (float t = 0.0f; t < 120.0f; t += 0.5f) {
+        Run(0.5f);
+        const glm::vec3 at = avatar->transform().position();
+        int passersBy = 0;
+        for (const PeopleBasics* person : world().FindObjectsOfType<PeopleBasics>()) {
+            const glm::vec3 offset = person->transform().position() - at;
+            const bool near = glm::length(glm::vec2(offset.x, offset.z)) < kNear;
+            passersBy += near && !person->following ? 1 : 0;
+        }
+        mostPassersBy = std::max(mostPassersBy, passersBy);
+    }
+    EXPECT_LE(mostPassersBy, kMostPassersBy);
+    const std::vector<TutorialManager*> managers = AllOf<TutorialManager>();
+    ASSERT_EQ(managers.size(), 1u);
+    EXPECT_EQ(managers[0]->qtdPeopleGeted, managers[0]->maxPeopleGeted)
+        << "the first step's recruits still come from the street";
 }
 
 // The autopilot plays through the controls only, so finishing the tutorial proves every

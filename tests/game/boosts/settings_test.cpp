@@ -6,6 +6,7 @@
 #include "TestWorld.h"
 #include "engine/feel/Hook.h"
 #include "engine/prefs/MemoryStore.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/boosts/VibrationSetting.h"
 #include "game/core/SavedKeys.h"
@@ -29,7 +30,9 @@ struct SettingsRun {
         : world(TestWorld::Options{.prefs = &store}), feedback(world) {
         state = world.CreateObject("state")->AddComponent<engine::Text>();
         setting = world.CreateHidden("switch")->AddComponent<VibrationSetting>();
+        face = world.CreateObject("face")->AddComponent<engine::Image>();
         setting->stateText = state;
+        setting->stateBack = face;
         setting->gameObject().SetActive(true);
         world.Step();
     }
@@ -37,20 +40,24 @@ struct SettingsRun {
     TestWorld world;
     testing_support::RecordingFeedback feedback;
     engine::Text* state = nullptr;
+    engine::Image* face = nullptr;
     VibrationSetting* setting = nullptr;
 };
 
 TEST(VibrationSwitch, OffDropsOnlyTheVibrationsAndIsRememberedAcrossARestart) {
     engine::MemoryStore store;
+    engine::Color onFace;
     {
         SettingsRun run(store);
         EXPECT_EQ(run.state->text, "开") << "on until switched off";
+        onFace = run.face->color;
         BuzzAndSound().Invoke();
         EXPECT_EQ(run.feedback.Count("vibrate"), 1);
 
         run.setting->Toggle();
         BuzzAndSound().Invoke();
         EXPECT_EQ(run.state->text, "关");
+        EXPECT_NE(run.face->color, onFace) << "an off switch looks off";
         EXPECT_EQ(run.feedback.Count("vibrate"), 1) << "no buzz once off";
         EXPECT_EQ(run.feedback.Count("sound", "click"), 2) << "sounds are not vibrations";
         EXPECT_EQ(store.GetInt(SavedKeys::kVibration, 1), 0);
@@ -59,9 +66,11 @@ TEST(VibrationSwitch, OffDropsOnlyTheVibrationsAndIsRememberedAcrossARestart) {
     EXPECT_EQ(restarted.state->text, "关");
     BuzzAndSound().Invoke();
     EXPECT_EQ(restarted.feedback.Count("vibrate"), 0);
+    EXPECT_NE(restarted.face->color, onFace);
     restarted.setting->Toggle();
     BuzzAndSound().Invoke();
     EXPECT_EQ(restarted.feedback.Count("vibrate"), 1);
+    EXPECT_EQ(restarted.face->color, onFace);
 }
 
 }  // namespace
