@@ -290,6 +290,7 @@ const tests = [
       await play(page, 30 - (await state(page)).seconds);
       const played = await state(page);
       expect(played.volume === 0, "the tap on the sound switch did not turn it off");
+      await shot(page, "recording");
       const [download] = await Promise.all([page.waitForEvent("download"), page.tap("#save-recording")]);
       const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pumpwick-web-"));
       const file = path.join(dir, "page.rec");
