@@ -336,8 +336,10 @@ void FrontEnd::HandleEvent(const SDL_Event& event) {
             } else if (engine::Button* button = TappedButton(event.tfinger.fingerId)) {
                 tapButton_.reset();
                 button->SetPressed(false);
-                if (ButtonAt(FingerPoint(event.tfinger)) == button) {
-                    button->Press();
+                // Through the interface service, so a recording hears the tap.
+                const glm::vec2 position = FingerPoint(event.tfinger);
+                if (ButtonAt(position) == button) {
+                    world_.GetService<engine::UiService>().Tap(position);
                 }
             }
             break;

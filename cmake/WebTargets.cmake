@@ -32,9 +32,12 @@ if(TARGET pumpwick_client)
   set(PAGE_LIBRARY_FUNCTIONS "${CMAKE_BINARY_DIR}/page-data/library-functions.json")
   file(WRITE "${PAGE_LIBRARY_FUNCTIONS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
+  # The page records as `pumpwick play --record` does, and says which build made the file.
   file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
+  list(APPEND PAGE_SOURCES app/RecordSession.cpp "${BUILD_IDENTITY_SOURCE}")
   file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS scenes/*.json)
   add_executable(pumpwick_page ${PAGE_SOURCES})
+  add_dependencies(pumpwick_page build_identity)
   pumpwick_link_game(pumpwick_page)
   target_link_libraries(pumpwick_page PRIVATE pumpwick_sim pumpwick_client)
   add_dependencies(pumpwick_page page_font)

@@ -549,7 +549,7 @@ bool ReadRecording(const std::string& path, Recording* recording, std::string* e
                 RecordedInput input;
                 input.kind = RecordedInput::Kind::Pointer;
                 const uint8_t phase = in.U8();
-                if (phase > static_cast<uint8_t>(engine::PointerPhase::Up)) {
+                if (phase > static_cast<uint8_t>(engine::PointerPhase::Tap)) {
                     in.Fail();
                 }
                 input.phase = static_cast<engine::PointerPhase>(phase);

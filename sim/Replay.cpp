@@ -97,6 +97,8 @@ ReplayResult Replayer::Run(double untilSeconds) {
                         ui.PointerDown(input.value);
                     } else if (input.phase == engine::PointerPhase::Drag) {
                         ui.Drag(input.value);
+                    } else if (input.phase == engine::PointerPhase::Tap) {
+                        ui.Tap(input.value);
                     } else {
                         ui.PointerUp(input.value);
                     }

@@ -2,11 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "client/AdCard.h"
 #include "client/FrontEnd.h"
 #include "engine/ads/AdServiceSlot.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiService.h"
 #include "engine/ui/Widget.h"
 #include "game/core/PlayerBehaviour.h"
 #include "game/core/PlayerMoney.h"
@@ -20,8 +22,7 @@ using nlohmann::json;
 constexpr int kUpgradeMoney = 100000;
 constexpr int kBill = 10;
 
-json Rect(const client::FrontEnd& frontEnd, const engine::Widget& widget) {
-    const engine::PixelRect rect = widget.ScreenRect();
+json Rect(const client::FrontEnd& frontEnd, const engine::PixelRect& rect) {
     // Interface pixels run y up from the bottom; the page's run y down from the top.
     const glm::vec2 topLeft = frontEnd.ToWindow({rect.min.x, rect.max.y});
     const glm::vec2 bottomRight = frontEnd.ToWindow({rect.max.x, rect.min.y});
@@ -29,6 +30,10 @@ json Rect(const client::FrontEnd& frontEnd, const engine::Widget& widget) {
             {"y", topLeft.y},
             {"w", bottomRight.x - topLeft.x},
             {"h", bottomRight.y - topLeft.y}};
+}
+
+json Rect(const client::FrontEnd& frontEnd, const engine::Widget& widget) {
+    return Rect(frontEnd, widget.ScreenRect());
 }
 
 bool OnScreen(const engine::Button& button) {
@@ -44,6 +49,10 @@ std::string PageHook::State(int frame) const {
                   {"seconds", world.time().time},
                   {"adShowing", frontEnd_.adShowing()},
                   {"volume", world.GetService<engine::AudioService>().masterVolume()}};
+    if (frontEnd_.adShowing()) {
+        const glm::vec2 screen = world.GetService<engine::UiService>().screenSize();
+        state["adClose"] = Rect(frontEnd_, client::AdCard::CloseButton(screen));
+    }
     if (PlayerBehaviour* player = PlayerBehaviour::Instance()) {
         const glm::vec3 p = player->transform().position();
         state["avatar"] = {p.x, p.y, p.z};

@@ -19,7 +19,7 @@ public:
         : session_(session), frontEnd_(frontEnd) {}
 
     // {"frame", "seconds" (game time), "avatar": [x, y, z], "money", "volume", "adShowing",
-    //  "buttons": [{name, x, y, w, h}],
+    //  "adClose": {x, y, w, h} while a card shows, "buttons": [{name, x, y, w, h}],
     //  "upgradePad": {"at": [x, y, z], "speed", "button"} once one was set up}.
     std::string State(int frame) const;
 

@@ -10,6 +10,7 @@
 
 #include "app/web/BrowserStorage.h"
 #include "app/web/PageHook.h"
+#include "app/web/PageRecording.h"
 #include "client/FrontEnd.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/WebStorageStore.h"
@@ -30,6 +31,7 @@ struct Page {
     std::unique_ptr<GameSession> session;
     std::unique_ptr<client::FrontEnd> frontEnd;
     std::unique_ptr<PageHook> hook;
+    std::unique_ptr<PageRecording> recording;
     double previous = 0;
     int frames = 0;
     std::string answer;  // the last text handed to the page, alive until the next
@@ -55,6 +57,13 @@ EM_JS(int, CanvasHeight, (), { return Math.max(1, Math.round(Module["canvas"].cl
 EM_JS(void, TellPage, (const char* event, const char* text), {
     if (Module["pumpwickEvent"]) {
         Module["pumpwickEvent"](UTF8ToString(event), UTF8ToString(text));
+    }
+});
+
+// Hands the page a finished recording's bytes (a copy: the heap may move).
+EM_JS(void, HandOverRecording, (const char* bytes, int size), {
+    if (Module["pumpwickRecorded"]) {
+        Module["pumpwickRecorded"](HEAPU8.slice(bytes, bytes + size));
     }
 });
 
@@ -123,6 +132,25 @@ EMSCRIPTEN_KEEPALIVE const char* pumpwick_hook(int command) {
     return gPage->answer.c_str();
 }
 
+// Ends the recording that ?record=1 started and hands its bytes to the page
+// (Module.pumpwickRecorded); {"ok": true, "bytes": N} or {"ok": false, "why": ...}.
+EMSCRIPTEN_KEEPALIVE const char* pumpwick_finish_recording() {
+    if (gPage == nullptr || !gPage->recording) {
+        return R"({"ok": false, "why": "this page is not recording"})";
+    }
+    std::string bytes;
+    std::string error;
+    const bool finished = gPage->recording->Finish(&bytes, &error);
+    gPage->recording.reset();
+    if (!finished) {
+        gPage->answer = R"({"ok": false, "why": ")" + error + R"("})";
+        return gPage->answer.c_str();
+    }
+    HandOverRecording(bytes.data(), static_cast<int>(bytes.size()));
+    gPage->answer = R"({"ok": true, "bytes": )" + std::to_string(bytes.size()) + "}";
+    return gPage->answer.c_str();
+}
+
 }  // extern "C"
 
 int main() {
@@ -157,6 +185,12 @@ int main() {
         return Fail(error);
     }
     page.hook = std::make_unique<PageHook>(*page.session, *page.frontEnd);
+    if (PageOption("record", 0) != 0) {
+        page.recording = PageRecording::Start(*page.session, page.frontEnd->windowSize(), &error);
+        if (!page.recording) {
+            return Fail(error);
+        }
+    }
     ShareTextReader();
     if (!report.empty()) {
         TellPage("report", report.c_str());

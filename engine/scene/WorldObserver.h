@@ -7,7 +7,8 @@
 namespace engine {
 
 enum class Key;
-enum class PointerPhase : uint8_t { Down, Drag, Up };
+// Tap: a second pointer's tap on a button while the first is held (a second finger).
+enum class PointerPhase : uint8_t { Down, Drag, Up, Tap };
 
 // Hears everything from outside that a world's frames depend on, in the order the world
 // takes it in: the interface's screen size, pointer input (interface pixels) and keys

@@ -151,6 +151,12 @@ bool UiService::PointerUp(glm::vec2 position) {
     return WidgetUnder(*button, position) != nullptr && button->Press();
 }
 
+bool UiService::Tap(glm::vec2 position) {
+    position = Observe(world(), PointerPhase::Tap, position);
+    Button* button = HitTest(position).button;
+    return button != nullptr && button->Press();
+}
+
 // A down that arrives before the last gesture's up: the captured area hears its up where
 // the pointer was last seen, and the held button lets go without clicking.
 void UiService::CancelGesture() {

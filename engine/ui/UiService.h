@@ -54,6 +54,10 @@ public:
     void Drag(glm::vec2 position);
     // Returns whether a button's press went through.
     bool PointerUp(glm::vec2 position);
+    // A second pointer's tap, down and up on the same button while the first pointer is
+    // held: presses that button and leaves the first pointer's gesture alone. Returns
+    // whether a press went through.
+    bool Tap(glm::vec2 position);
 
     bool pointerHeld() const { return held_; }
     Button* pressedButton() const { return pressed_.get(); }

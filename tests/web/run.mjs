@@ -1,9 +1,12 @@
 // The browser build's tests, in headless Chromium at a phone's size with touch.
-//   node tests/web/run.mjs [--page DIR] [--only NAME] [--shots DIR]
-// DIR defaults to build/web (what ./dev web builds). Exits non-zero when a test fails or a
+//   node tests/web/run.mjs [--page DIR] [--desktop PROGRAM] [--only NAME] [--shots DIR]
+// DIR defaults to build/web (what ./dev web builds), PROGRAM (the desktop build that
+// replays the page's recording) to build/dev/pumpwick. Exits non-zero when a test fails or a
 // page logs an error. --shots also saves the pictures a player would see at phone size
 // (and in a landscape phone and a desktop window) into that folder.
+import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -26,6 +29,7 @@ import {
 
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
+const DESKTOP = path.resolve(option("--desktop", path.join(ROOT, "build/dev/pumpwick")));
 const ONLY = option("--only", "");
 const SHOTS = option("--shots", "");
 
@@ -42,6 +46,13 @@ async function shot(page, name) {
   if (!SHOTS) return;
   fs.mkdirSync(SHOTS, { recursive: true });
   await page.screenshot({ path: path.join(SHOTS, `${name}.png`) });
+}
+
+// The colour of the screenshot's pixel under a point in CSS pixels.
+function colourAt(picture, x, y) {
+  const scale = picture.width / PHONE.viewport.width;
+  const at = (Math.round(y * scale) * picture.width + Math.round(x * scale)) * picture.channels;
+  return [picture.pixels[at], picture.pixels[at + 1], picture.pixels[at + 2]];
 }
 
 // The saved record as the game wrote it, parsed; null when there is none.
@@ -202,6 +213,99 @@ const tests = [
         );
         await finger.up();
       }
+      return page;
+    },
+  },
+  {
+    name: "the ad card's close button closes it on a tap, and the game goes on",
+    async run({ context, server }) {
+      const page = await openGame(context, server.url + "?watchAds=1");
+      await play(page, 0.5);
+      await run(page, HOOK.showInterstitial);
+      await page.waitForFunction(() => window.pumpwick.state().adShowing, null, { timeout: 10000 });
+      await frames(page, 2);
+      const shown = await state(page);
+      const close = shown.adClose;
+      // Where the game hears the button is where it is drawn: its grey disc, beside the X.
+      const disc = colourAt(decodePng(await page.screenshot()), close.x + close.w / 2, close.y + close.h * 0.8);
+      const grey = [200, 200, 206];
+      expect(
+        disc.every((c, i) => Math.abs(c - grey[i]) <= 12),
+        `the close button is not drawn where it is hit: ${disc} under it`,
+      );
+      await frames(page, 2);
+      expect((await state(page)).seconds === shown.seconds, "the game ran under the card");
+      const finger = await Finger.on(page, 1);
+      await finger.down(close.x + close.w / 2, close.y + close.h / 2);
+      await frames(page, 1);
+      await finger.up();
+      await frames(page, 2);
+      const closed = await state(page);
+      expect(!closed.adShowing, "the card is still up after a tap on its close button");
+      await play(page, 1);
+      expect((await state(page)).seconds > closed.seconds, "the game did not go on");
+      return page;
+    },
+  },
+  {
+    name: "a recording made in the page replays as identical on the desktop build",
+    async run({ context, server }) {
+      expect(fs.existsSync(DESKTOP), `no desktop build at ${DESKTOP} to replay with`);
+      // Every write of the save, checked against localStorage in the same task.
+      const watch = (page) =>
+        page.addInitScript(() => {
+          window.pumpwickWrites = { count: 0, lost: 0 };
+          window.pumpwickSaveWatcher = (text) => {
+            window.pumpwickWrites.count++;
+            if (localStorage.getItem("pumpwick.save") !== text) window.pumpwickWrites.lost++;
+          };
+        });
+      const page = await openGame(context, server.url + "?record=1", { beforeLoad: watch });
+      const screen = await TouchScreen.of(page);
+      // Walks this way and that, with pauses, and a second finger's tap on the sound
+      // switch while the first steers.
+      const walks = [
+        [60, 0],
+        [0, -70],
+        [-50, 40],
+        [90, 90],
+        [-120, -20],
+      ];
+      for (const [dx, dy] of walks) {
+        await screen.down(1, STEER.x, STEER.y);
+        for (let step = 1; step <= 3; step++) {
+          await screen.move(1, STEER.x + (dx * step) / 3, STEER.y + (dy * step) / 3);
+        }
+        await play(page, 3);
+        if (dx === -50) {
+          const sound = (await state(page)).buttons.find((b) => b.name === "Sound button");
+          expect(sound, "no sound switch on screen");
+          await screen.down(2, sound.x + sound.w / 2, sound.y + sound.h / 2);
+          await frames(page, 1);
+          await screen.up(2);
+        }
+        await screen.up(1);
+        await play(page, 2.5);
+      }
+      await play(page, 30 - (await state(page)).seconds);
+      const played = await state(page);
+      expect(played.volume === 0, "the tap on the sound switch did not turn it off");
+      await shot(page, "recording");
+      const [download] = await Promise.all([page.waitForEvent("download"), page.tap("#save-recording")]);
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "pumpwick-web-"));
+      const file = path.join(dir, "page.rec");
+      await download.saveAs(file);
+      const writes = await page.evaluate(() => window.pumpwickWrites);
+      expect(writes.count >= 20, `only ${writes.count} saves in ${played.seconds} s of play`);
+      expect(writes.lost === 0, `${writes.lost} of ${writes.count} saves were not in localStorage`);
+      const replay = spawnSync(DESKTOP, ["replay", file], { encoding: "utf8" });
+      expect(
+        replay.status === 0 && /^identical/m.test(replay.stdout),
+        `pumpwick replay ${file}: exit ${replay.status}\n  ${replay.stdout}${replay.stderr}`,
+      );
+      const seconds = Number(/, ([0-9.]+) s; last state hash/.exec(replay.stdout)?.[1]);
+      expect(seconds >= 30, `the replay played ${seconds} s, the page ${played.seconds}`);
+      fs.rmSync(dir, { recursive: true });
       return page;
     },
   },
