@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "app/RecordSession.h"
-#include "engine/WallClock.h"
 #include "sim/GameSession.h"
 
 namespace {
@@ -15,11 +14,6 @@ constexpr const char* kPath = "/pumpwick.rec";
 
 std::unique_ptr<PageRecording> PageRecording::Start(GameSession& session, glm::ivec2 windowSize,
                                                     std::string* error) {
-    // The calendar clock runs with the game's real time from here, as it does in a replay:
-    // the browser's own clock would tick its seconds over at other frames, and the save
-    // keeps the second of each frame.
-    engine::WallClock& clock = session.world().GetService<engine::WallClock>();
-    clock.Set(clock.NowSeconds());
     std::unique_ptr<GameRecorder> recorder = RecordSession(session, kPath, windowSize, error);
     if (!recorder) {
         return nullptr;
