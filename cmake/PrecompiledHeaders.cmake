@@ -1,9 +1,8 @@
-# The presets that ./dev test builds only to check the game (the sanitizers and the
-# fuzzers) parse the standard library and glm once per target instead of once per file: on
-# a two-core machine that is a third of each build. The dev, release and browser builds do
-# not, so a file that forgets one of these includes still fails there (and GCC 12 at -O2
-# takes some inlined string copies for out of bounds when they come from a precompiled
-# header).
+# The presets that ./dev test builds only to check the game (the sanitizers, the fuzzers,
+# the browser) parse the standard library and glm once per target instead of once per file:
+# on a two-core machine that is a third of each build. The dev and release builds do not, so
+# a file that forgets one of these includes still fails there (and GCC 12 at -O2 takes some
+# inlined string copies for out of bounds when they come from a precompiled header).
 option(PUMPWICK_PRECOMPILED_HEADERS "Precompile the standard and glm headers once per target" OFF)
 
 set(PUMPWICK_PRECOMPILED
