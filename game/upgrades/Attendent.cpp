@@ -11,6 +11,7 @@
 #include "game/core/SavedKeys.h"
 #include "game/people/AllQueues.h"
 #include "game/people/PeopleBasics.h"
+#include "game/people/PeopleManager.h"
 #include "game/people/Qmanager.h"
 
 namespace {
@@ -24,6 +25,22 @@ bool ReceptionQueueHasRoom() {
     const AllQueues* queues = AllQueues::Instance();
     const Qmanager* reception = queues != nullptr ? queues->GetQueue(kReceptionQueue) : nullptr;
     return reception != nullptr && reception->currentSlots < reception->slots;
+}
+
+// Followers that found the reception queue full at the entrance are still following.
+int PeopleStillFollowing() {
+    const PeopleManager* people = PeopleManager::Instance();
+    if (people == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (const engine::Ref<PeopleBasics>& ref : people->peoples) {
+        if (const PeopleBasics* person = ref.get();
+            person != nullptr && person->followingAttendent) {
+            ++count;
+        }
+    }
+    return count;
 }
 
 }  // namespace
@@ -111,7 +128,9 @@ void Attendent::Movement() {
         if (glm::distance(here, target) < kNearDistance) {
             if (!canRecruit) {
                 canRecruit = true;
-                qtdPeople = 0;
+                // Those left outside count toward the new group, or the group outgrows its
+                // size a little more each trip and ends up standing across the street.
+                qtdPeople = PeopleStillFollowing();
             }
         } else if (!canRecruit && qtdPeople >= maxQtdofPeopleAttendent && ReceptionQueueHasRoom() &&
                    walker != nullptr) {

@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::SceneObject> streetPosition;
     engine::Ref<PeopleBasics> people;
     int maxQtdofPeopleAttendent = 0;  // group size of one trip
-    int qtdPeople = 0;                // raised by the people who start to follow it
+    int qtdPeople = 0;                // its group: followers left from the last trip, then recruits
     float speed = 0.0f;               // added to the agent's speed per speed level
     bool canRecruit = false;          // walking out to its post
     engine::Ref<engine::SceneObject> upgradeUIground;

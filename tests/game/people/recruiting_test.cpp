@@ -249,6 +249,35 @@ TEST(Recruiting, AnAttendantFollowerEnteringTheGymTakesTheAvatarsPaceAndJoins) {
     EXPECT_TRUE(HeadsTo(*follower, 21.0f, 0.0f));
 }
 
+TEST(Recruiting, FollowersLeftOutsideAFullReceptionCountTowardTheAttendantsNextGroup) {
+    PeopleWorld scene;
+    Qmanager* reception = scene.AddQueue(kReceptionQueue, 1, {20.0f, 0.0f, 0.0f});
+    Attendent* attendent = AddAttendent(scene, {0.0f, 0.0f, 0.0f}, 2, 7.0f);
+    engine::SceneObject* base = scene.world.CreateObject("base");
+    engine::SceneObject* post = scene.world.CreateObject("post");
+    post->transform().SetPosition({0.0f, 0.0f, -15.0f});
+    attendent->placeToReturn = base;
+    attendent->streetPosition = post;
+    // Back at its base after a trip of two, and one of them found no room inside.
+    PeopleBasics* leftOver = scene.AddPerson({2.0f, 0.0f, 0.0f}, true, 6.0f, "left over");
+    scene.world.Step();
+    ASSERT_TRUE(leftOver->followingAttendent);
+    reception->currentSlots = reception->slots;
+    attendent->qtdPeople = 2;
+    attendent->SetEnabled(true);
+
+    scene.world.Step();
+    ASSERT_TRUE(attendent->canRecruit) << "a new trip has started";
+    EXPECT_EQ(attendent->qtdPeople, 1);
+
+    PeopleBasics* first = scene.AddPerson({-2.0f, 0.0f, 0.0f}, true, 6.0f, "first");
+    PeopleBasics* second = scene.AddPerson({0.0f, 0.0f, 2.0f}, true, 6.0f, "second");
+    scene.world.Step();
+    const int recruits = (first->followingAttendent ? 1 : 0) + (second->followingAttendent ? 1 : 0);
+    EXPECT_EQ(recruits, 1) << "the group stays at two";
+    EXPECT_EQ(attendent->qtdPeople, 2);
+}
+
 TEST(Recruiting, TheTutorialCountsRecruitsAndHidesTheirArrows) {
     PeopleWorld scene;
     TutorialManager* tutorial = AddTutorial(scene, false);
