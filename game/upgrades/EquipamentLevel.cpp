@@ -11,15 +11,11 @@
 #include "game/upgrades/LoadingUpdateUI.h"
 
 void EquipamentLevel::BuySpeed() {
-    if (SpeedLadder().Buy(prefs()) == UpgradeLadder::Purchase::ShortOfMoney) {
-        CannotBuyOn.Invoke();
-    }
+    AnswerPurchase(SpeedLadder().Buy(prefs()));
 }
 
 void EquipamentLevel::BuyMoreMoney() {
-    if (MoreMoneyLadder().Buy(prefs()) == UpgradeLadder::Purchase::ShortOfMoney) {
-        CannotBuyOn.Invoke();
-    }
+    AnswerPurchase(MoreMoneyLadder().Buy(prefs()));
 }
 
 void EquipamentLevel::Awake() {

@@ -4,15 +4,11 @@
 #include "game/upgrades/StationRow.h"
 
 void StationUpgradePad::BuySpeed() {
-    if (SpeedLadder().Buy(prefs()) == UpgradeLadder::Purchase::ShortOfMoney) {
-        CannotBuyOn.Invoke();
-    }
+    AnswerPurchase(SpeedLadder().Buy(prefs()));
 }
 
 void StationUpgradePad::BuyCapacity() {
-    if (CapacityRow().Buy(prefs()) == UpgradeLadder::Purchase::ShortOfMoney) {
-        CannotBuyOn.Invoke();
-    }
+    AnswerPurchase(CapacityRow().Buy(prefs()));
 }
 
 void StationUpgradePad::Close() {

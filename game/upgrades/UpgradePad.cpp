@@ -73,3 +73,9 @@ void UpgradePad::ClosePanel() {
     Show(Panel(), false);
     Show(ZoomOut(), false);
 }
+
+void UpgradePad::AnswerPurchase(UpgradeLadder::Purchase purchase) {
+    if (purchase == UpgradeLadder::Purchase::ShortOfMoney) {
+        CannotBuyOn.Invoke();
+    }
+}

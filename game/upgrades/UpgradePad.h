@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
+#include "game/upgrades/UpgradeLadder.h"
 
 namespace engine {
 class Collider;
@@ -44,4 +45,6 @@ protected:
     void ResetOpenSlider();
     void LeavePad();
     void ClosePanel();
+    // A row's press that found the wallet short runs CannotBuyOn (the popup is the row's).
+    void AnswerPurchase(UpgradeLadder::Purchase purchase);
 };
