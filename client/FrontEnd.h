@@ -19,6 +19,7 @@
 #include "client/RenderTarget.h"
 #include "client/SceneSnapshot.h"
 #include "client/SoundBank.h"
+#include "client/StretchPass.h"
 #include "client/TextPainter.h"
 #include "client/WidgetPass.h"
 #include "client/Window.h"
@@ -43,8 +44,10 @@ struct FrontEndOptions {
     bool sound = true;
     bool adCards = true;  // the local ad service shows its cards here
     // The most pixels the 3D view is drawn with; a larger frame gets it stretched, under
-    // an interface at full resolution. 0: no limit.
-    double maxScenePixels = 0;
+    // an interface at full resolution. 0: no limit. A 1280 × 720 window's worth keeps a
+    // full-HD window smooth on a software renderer, and the flat-shaded shapes barely
+    // soften when stretched by 1.5.
+    double maxScenePixels = 1280.0 * 720.0;
 };
 
 // The desktop front end of one world: a window, the renderer (meshes, shadows, motion,
@@ -111,6 +114,7 @@ private:
     Window window_;  // first in, last out: every GL object below needs its context
     Font font_;
     Batch2D batch_;
+    StretchPass stretch_;
     TextPainter text_{font_, batch_};
     MeshPass meshes_;
     WidgetPass widgets_;
