@@ -44,10 +44,9 @@ struct FrontEndOptions {
     bool sound = true;
     bool adCards = true;  // the local ad service shows its cards here
     // The most pixels the 3D view is drawn with; a larger frame gets it stretched, under
-    // an interface at full resolution. 0: no limit. A 1280 × 720 window's worth keeps a
-    // full-HD window smooth on a software renderer, and the flat-shaded shapes barely
-    // soften when stretched by 1.5.
-    double maxScenePixels = 1280.0 * 720.0;
+    // an interface at full resolution. 0: no limit (on the desktop's software renderer,
+    // stretching a capped view costs about what drawing the pixels would).
+    double maxScenePixels = 0;
 };
 
 // The desktop front end of one world: a window, the renderer (meshes, shadows, motion,
