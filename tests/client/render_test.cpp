@@ -175,3 +175,21 @@ TEST(ClientRender, APunchScalesItsTargetForAMomentOnly) {
 }
 
 }  // namespace
+
+TEST(ClientRender, AFaceIsShadedByItsSlopeAloneHoweverWideItsShapeIsStretched) {
+    ClientScene scene;
+    OpenClient open(scene.world);
+    scene.world.Step(2);
+    const client::Picture plain = open.client.RenderOffscreen(kScreen);
+    // Wider along x only: the faces the camera sees keep their slopes.
+    scene.box->transform().localScale = {1.7f, 1.0f, 1.0f};
+    const client::Picture stretched = open.client.RenderOffscreen(kScreen);
+    for (const int dx : {-20, 0, 20}) {
+        const uint8_t* before = plain.At(kScreen.x / 2 + dx, kScreen.y / 2);
+        const uint8_t* after = stretched.At(kScreen.x / 2 + dx, kScreen.y / 2);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(after[channel], before[channel], 1)
+                << "x " << dx << ", channel " << channel;
+        }
+    }
+}
