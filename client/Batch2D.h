@@ -30,8 +30,10 @@ struct Quad2D {
     float turn = 0.0f;        // radians counter-clockwise about the quad's centre
 };
 
-// Quads for the interface, drawn in one go over the 3D frame in pixel coordinates
-// (y up), with straight alpha blending.
+// Quads for the interface, drawn over the 3D frame in pixel coordinates (y up), with
+// straight alpha blending. They are drawn in the order added, each run of quads of one
+// kind by a shader that does only that kind: a software rasteriser pays for every branch
+// of a shader on every pixel, and a phone's interface has millions of them.
 class Batch2D {
 public:
     Batch2D() = default;
@@ -46,19 +48,39 @@ public:
     void Flush();
 
 private:
+    // The shader a quad needs; opaque rectangles are drawn without blending.
+    enum class Fill { Opaque, Flat, Glyph, Rounded, Round, Drawn };
+
     struct Vertex {
         float x, y, u, v;
         uint8_t color[4];
-        float shape, radialFill, aspect;
+        // What the quad's shader needs of its shape (for most, the shape, its radial fill
+        // and its aspect; see Add), then one pixel in the shape's own units: the width
+        // its outline is softened over.
+        float shape[4];
     };
 
-    GlProgram program_;
+    struct Run {
+        Fill fill;
+        size_t firstQuad;
+        size_t quads;
+    };
+
+    static Fill FillOf(const Quad2D& quad);
+    const GlProgram& ProgramFor(Fill fill) const;
+
+    GlProgram flat_;
+    GlProgram glyph_;
+    GlProgram rounded_;
+    GlProgram round_;
+    GlProgram drawn_;
     GLuint array_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     GLuint atlas_ = 0;
     glm::ivec2 viewport_{1};
     std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
 };
 
 }  // namespace client
