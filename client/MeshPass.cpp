@@ -96,6 +96,7 @@ constexpr char kStripes[] = "stripes";
 constexpr float kShadowLift = 0.015f;
 // How far below and beside a caster its shadow can fall (it fades out by 5 units up).
 constexpr float kShadowReach = 6.0f;
+constexpr int kShadowCorners = 8;
 constexpr float kFloorArea = 4.0f;  // square units; smaller flat things are pads and bills
 
 // Whether the renderer is striped, its stripes along its length and where they start.
@@ -140,7 +141,16 @@ bool MeshPass::Init(std::string* error) {
     glGenBuffers(1, &cornerBuffer_);
 
     glBindVertexArray(shadowArray_);
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    // An octagon just around the unit circle, as a strip zig-zagging from one side to the
+    // other: the shadow is nothing outside the circle, and a square around it would shade
+    // a fifth more pixels, twice over.
+    float corners[2 * kShadowCorners];
+    for (int i = 0; i < kShadowCorners; ++i) {
+        const int k = (i % 2 == 0) ? i / 2 : kShadowCorners - 1 - i / 2;
+        const float angle = glm::radians(22.5f + 45.0f * static_cast<float>(k));
+        corners[2 * i] = std::cos(angle) / std::cos(glm::radians(22.5f));
+        corners[2 * i + 1] = std::sin(angle) / std::cos(glm::radians(22.5f));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -340,12 +350,12 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
     glUniform1i(shadow_.Uniform("uDarken"), 0);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ZERO);
     glUniform1i(shadow_.Uniform("uDarken"), 1);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
 }
