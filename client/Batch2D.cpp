@@ -52,6 +52,49 @@ void main() {
 }
 )";
 
+// The glyph's place in the atlas comes flat; how far each copy is moved is how far the
+// quad's corner reaches past it.
+const char* kGlyphOutlineVertex = R"(
+layout(location = 0) in vec4 aPositionUv;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aShape;
+uniform vec2 uViewport;
+out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vRect;
+flat out vec2 vStep;
+void main() {
+    vUv = aPositionUv.zw;
+    vColor = aColor;
+    vRect = aShape;
+    vStep = min(abs(aPositionUv.zw - aShape.xy), abs(aPositionUv.zw - aShape.zw));
+    gl_Position = vec4(aPositionUv.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Eight copies of one colour blended one over another leave one minus the product of
+// what each lets through, whatever their order.
+const char* kGlyphOutlineFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+flat in vec4 vRect;
+flat in vec2 vStep;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+float Copy(vec2 shift) {
+    vec2 uv = vUv - shift * vStep;
+    vec2 inside = step(vRect.xy, uv) * step(uv, vRect.zw);
+    return vColor.a * inside.x * inside.y * texture(uAtlas, uv).r;
+}
+void main() {
+    float through = (1.0 - Copy(vec2(-1.0, -1.0))) * (1.0 - Copy(vec2(-1.0, 0.0))) *
+                    (1.0 - Copy(vec2(-1.0, 1.0))) * (1.0 - Copy(vec2(0.0, -1.0))) *
+                    (1.0 - Copy(vec2(0.0, 1.0))) * (1.0 - Copy(vec2(1.0, -1.0))) *
+                    (1.0 - Copy(vec2(1.0, 0.0))) * (1.0 - Copy(vec2(1.0, 1.0)));
+    fragColor = vec4(vColor.rgb, 1.0 - through);
+}
+)";
+
 const char* kShapeVertex = R"(
 layout(location = 0) in vec4 aPositionUv;
 layout(location = 1) in vec4 aColor;
@@ -164,6 +207,7 @@ Batch2D::~Batch2D() {
 bool Batch2D::Init(std::string* error) {
     if (!flat_.Build(kFlatVertex, kFlatFragment, error) ||
         !glyph_.Build(kGlyphVertex, kGlyphFragment, error) ||
+        !glyphOutline_.Build(kGlyphOutlineVertex, kGlyphOutlineFragment, error) ||
         !rounded_.Build(kShapeVertex, kRoundedFragment, error) ||
         !round_.Build(kShapeVertex, kRoundFragment, error) ||
         !drawn_.Build(kShapeVertex, kDrawnFragment, error)) {
@@ -214,6 +258,8 @@ Batch2D::Fill Batch2D::FillOf(const Quad2D& quad) {
             return quad.color.a == 255 ? Fill::Opaque : Fill::Flat;
         case Shape::Glyph:
             return Fill::Glyph;
+        case Shape::GlyphOutline:
+            return Fill::GlyphOutline;
         case Shape::Rounded:
             return Fill::Rounded;
         case Shape::Circle:
@@ -232,6 +278,8 @@ const GlProgram& Batch2D::ProgramFor(Fill fill) const {
             return flat_;
         case Fill::Glyph:
             return glyph_;
+        case Fill::GlyphOutline:
+            return glyphOutline_;
         case Fill::Rounded:
             return rounded_;
         case Fill::Round:
@@ -242,11 +290,20 @@ const GlProgram& Batch2D::ProgramFor(Fill fill) const {
     return drawn_;
 }
 
-void Batch2D::Add(const Quad2D& quad) {
+void Batch2D::Add(const Quad2D& given) {
     if (vertices_.size() >= kQuadsPerDraw * 4) {
         Flush();
     }
+    Quad2D quad = given;
     const Fill fill = FillOf(quad);
+    if (fill == Fill::GlyphOutline) {
+        const glm::vec2 size = glm::max(quad.max - quad.min, glm::vec2(1e-3f));
+        const glm::vec2 reach = quad.outline * (quad.uvMax - quad.uvMin) / size;
+        quad.min -= quad.outline;
+        quad.max += quad.outline;
+        quad.uvMin -= reach;
+        quad.uvMax += reach;
+    }
     const size_t quadIndex = vertices_.size() / 4;
     if (runs_.empty() || runs_.back().fill != fill) {
         runs_.push_back({fill, quadIndex, 0});
@@ -256,7 +313,7 @@ void Batch2D::Add(const Quad2D& quad) {
     // aspect, so one pixel is the same size both ways. Turning keeps the sizes.
     const glm::vec2 size = glm::max(glm::abs(quad.max - quad.min), glm::vec2(1e-3f));
     const glm::vec2 pixel = 2.0f * glm::abs(quad.uvMax - quad.uvMin) / size;
-    const float edge =
+    float edge =
         std::max(quad.shape == Shape::Rounded ? pixel.y : std::max(pixel.x, pixel.y), 1e-4f);
     const uint8_t color[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
     glm::vec2 corners[4] = {quad.min, {quad.max.x, quad.min.y}, quad.max, {quad.min.x, quad.max.y}};
@@ -273,7 +330,15 @@ void Batch2D::Add(const Quad2D& quad) {
         quad.uvMin, {quad.uvMax.x, quad.uvMin.y}, quad.uvMax, {quad.uvMin.x, quad.uvMax.y}};
     float shapeData[3] = {static_cast<float>(quad.shape), quad.radialFill, quad.aspect};
     // A disc, a ring and a coin differ only in their band and a darker rim.
-    if (fill == Fill::Round) {
+    if (fill == Fill::GlyphOutline) {
+        // The atlas may hold a glyph upside down: its uv corners are not in order.
+        const glm::vec2 low = glm::min(given.uvMin, given.uvMax);
+        const glm::vec2 high = glm::max(given.uvMin, given.uvMax);
+        shapeData[0] = low.x;
+        shapeData[1] = low.y;
+        shapeData[2] = high.x;
+        edge = high.y;
+    } else if (fill == Fill::Round) {
         const bool ring = quad.shape == Shape::Ring;
         shapeData[0] = ring ? 0.82f : 0.0f;
         shapeData[1] = ring ? 0.18f : 1.0f;
@@ -309,7 +374,7 @@ void Batch2D::Flush() {
         if (&program != used) {
             program.Use();
             glUniform2fv(program.Uniform("uViewport"), 1, viewport);
-            if (run.fill == Fill::Glyph) {
+            if (run.fill == Fill::Glyph || run.fill == Fill::GlyphOutline) {
                 glUniform1i(program.Uniform("uAtlas"), 0);
             }
             used = &program;

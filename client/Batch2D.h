@@ -14,7 +14,9 @@ namespace client {
 
 // How a quad is filled: flat, a glyph from the text atlas, or a shape drawn by the
 // shader inside the quad (so it stays sharp at any size).
-enum class Shape { Rectangle, Glyph, Circle, Ring, Rounded, Arrow, Coin, SoftDot };
+// A glyph's outline is the glyph copied a width away in the eight directions, drawn in
+// one quad that reaches that far past it.
+enum class Shape { Rectangle, Glyph, Circle, Ring, Rounded, Arrow, Coin, SoftDot, GlyphOutline };
 
 struct Quad2D {
     glm::vec2 min{0.0f};  // pixels from the bottom-left corner
@@ -28,6 +30,7 @@ struct Quad2D {
     float radialFill = 1.0f;  // below 1: only that fraction, clockwise from the top
     float aspect = 1.0f;      // the whole shape's width over height
     float turn = 0.0f;        // radians counter-clockwise about the quad's centre
+    float outline = 0.0f;     // a glyph outline's width in pixels
 };
 
 // Quads for the interface, drawn over the 3D frame in pixel coordinates (y up), with
@@ -49,7 +52,7 @@ public:
 
 private:
     // The shader a quad needs; opaque rectangles are drawn without blending.
-    enum class Fill { Opaque, Flat, Glyph, Rounded, Round, Drawn };
+    enum class Fill { Opaque, Flat, Glyph, GlyphOutline, Rounded, Round, Drawn };
 
     struct Vertex {
         float x, y, u, v;
@@ -71,6 +74,7 @@ private:
 
     GlProgram flat_;
     GlProgram glyph_;
+    GlProgram glyphOutline_;
     GlProgram rounded_;
     GlProgram round_;
     GlProgram drawn_;
