@@ -95,6 +95,7 @@ bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
     results["frames"] = kBenchFrames;
     results["fps_540x960"] = MeasureFps(client, pilot, {540, 960});
     results["fps_1280x720"] = MeasureFps(client, pilot, {1280, 720});
+    results["fps_1920x1080"] = MeasureFps(client, pilot, {1920, 1080});
     results["first_frame_s"] = firstFrame;
     results["rss_mb"] = ResidentMegabytes();
     results["rss_peak_mb"] = PeakResidentMegabytes();

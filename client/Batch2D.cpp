@@ -1,5 +1,6 @@
 #include "client/Batch2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -8,48 +9,162 @@
 namespace client {
 namespace {
 
-const char* kVertex = R"(
+// Each kind of quad has its own pair of shaders, passing on only what it uses.
+const char* kFlatVertex = R"(
 layout(location = 0) in vec4 aPositionUv;
 layout(location = 1) in vec4 aColor;
-layout(location = 2) in vec3 aShape;
+uniform vec2 uViewport;
+flat out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPositionUv.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+const char* kGlyphVertex = R"(
+layout(location = 0) in vec4 aPositionUv;
+layout(location = 1) in vec4 aColor;
 uniform vec2 uViewport;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vShape;
+flat out vec4 vColor;
 void main() {
     vUv = aPositionUv.zw;
+    vColor = aColor;
+    gl_Position = vec4(aPositionUv.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kGlyphFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+// The glyph's place in the atlas comes flat; how far each copy is moved is how far the
+// quad's corner reaches past it.
+const char* kGlyphOutlineVertex = R"(
+layout(location = 0) in vec4 aPositionUv;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aShape;
+uniform vec2 uViewport;
+out vec2 vUv;
+flat out vec4 vColor;
+flat out vec4 vRect;
+flat out vec2 vStep;
+void main() {
+    vUv = aPositionUv.zw;
+    vColor = aColor;
+    vRect = aShape;
+    vStep = min(abs(aPositionUv.zw - aShape.xy), abs(aPositionUv.zw - aShape.zw));
+    gl_Position = vec4(aPositionUv.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Eight copies of one colour blended one over another leave one minus the product of
+// what each lets through, whatever their order.
+const char* kGlyphOutlineFragment = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+flat in vec4 vRect;
+flat in vec2 vStep;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+float Copy(vec2 shift) {
+    vec2 uv = vUv - shift * vStep;
+    vec2 inside = step(vRect.xy, uv) * step(uv, vRect.zw);
+    return vColor.a * inside.x * inside.y * texture(uAtlas, uv).r;
+}
+void main() {
+    float through = (1.0 - Copy(vec2(-1.0, -1.0))) * (1.0 - Copy(vec2(-1.0, 0.0))) *
+                    (1.0 - Copy(vec2(-1.0, 1.0))) * (1.0 - Copy(vec2(0.0, -1.0))) *
+                    (1.0 - Copy(vec2(0.0, 1.0))) * (1.0 - Copy(vec2(1.0, -1.0))) *
+                    (1.0 - Copy(vec2(1.0, 0.0))) * (1.0 - Copy(vec2(1.0, 1.0)));
+    fragColor = vec4(vColor.rgb, 1.0 - through);
+}
+)";
+
+const char* kShapeVertex = R"(
+layout(location = 0) in vec4 aPositionUv;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aShape;
+uniform vec2 uViewport;
+out vec2 vP;
+flat out vec4 vColor;
+flat out vec4 vShape;
+void main() {
+    vP = aPositionUv.zw * 2.0 - 1.0;
     vColor = aColor;
     vShape = aShape;
     gl_Position = vec4(aPositionUv.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Shapes are distances in the quad's own frame, softened over one pixel.
-const char* kFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in vec3 vShape;
-uniform sampler2D uAtlas;
+// Shapes are distances in the quad's own frame, softened over the pixel the vertices
+// carry.
+const char* kRoundedFragment = R"(
+in vec2 vP;
+flat in vec4 vColor;
+flat in vec4 vShape;
+out vec4 fragColor;
+void main() {
+    float aspect = vShape.z;
+    vec2 q = abs(vP) * vec2(aspect, 1.0);
+    float r = min(0.5, aspect);
+    vec2 e = q - vec2(aspect - r, 1.0 - r);
+    float d = length(max(e, 0.0)) + min(max(e.x, e.y), 0.0) - r;
+    fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d / vShape.w, 0.0, 1.0));
+}
+)";
+
+// A disc, a ring or a coin as one distance from the centre: the outline is a band of
+// half-width vShape.y about radius vShape.x, and a coin's inner band darkens by vShape.z.
+const char* kRoundFragment = R"(
+in vec2 vP;
+flat in vec4 vColor;
+flat in vec4 vShape;
+out vec4 fragColor;
+void main() {
+    float d = length(vP);
+    float a = clamp(0.5 - (abs(d - vShape.x) - vShape.y) / vShape.w, 0.0, 1.0);
+    float band = clamp(0.5 - (abs(d - 0.7) - 0.08) / vShape.w, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb * (1.0 - vShape.z * band), vColor.a * a);
+}
+)";
+
+// The arrow and the soft dot, and any shape cut off clockwise from the top.
+const char* kDrawnFragment = R"(
+in vec2 vP;
+flat in vec4 vColor;
+flat in vec4 vShape;
 out vec4 fragColor;
 
 float Edge(float d) {
-    float w = max(fwidth(d), 1e-4);
-    return clamp(0.5 - d / w, 0.0, 1.0);
+    return clamp(0.5 - d / vShape.w, 0.0, 1.0);
 }
 
 void main() {
     int shape = int(vShape.x + 0.5);
-    float aspect = vShape.z;
-    vec2 p = vUv * 2.0 - 1.0;
+    vec2 p = vP;
     vec3 rgb = vColor.rgb;
     float a = 1.0;
-    if (shape == 1) {
-        a = texture(uAtlas, vUv).r;
-    } else if (shape == 2) {
+    if (shape == 2) {
         a = Edge(length(p) - 1.0);
     } else if (shape == 3) {
         a = Edge(abs(length(p) - 0.82) - 0.18);
     } else if (shape == 4) {
+        float aspect = vShape.z;
         vec2 q = abs(p) * vec2(aspect, 1.0);
         float r = min(0.5, aspect);
         vec2 e = q - vec2(aspect - r, 1.0 - r);
@@ -90,7 +205,12 @@ Batch2D::~Batch2D() {
 }
 
 bool Batch2D::Init(std::string* error) {
-    if (!program_.Build(kVertex, kFragment, error)) {
+    if (!flat_.Build(kFlatVertex, kFlatFragment, error) ||
+        !glyph_.Build(kGlyphVertex, kGlyphFragment, error) ||
+        !glyphOutline_.Build(kGlyphOutlineVertex, kGlyphOutlineFragment, error) ||
+        !rounded_.Build(kShapeVertex, kRoundedFragment, error) ||
+        !round_.Build(kShapeVertex, kRoundFragment, error) ||
+        !drawn_.Build(kShapeVertex, kDrawnFragment, error)) {
         return false;
     }
     glGenVertexArrays(1, &array_);
@@ -104,7 +224,7 @@ bool Batch2D::Init(std::string* error) {
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, shape)));
 
     std::vector<uint32_t> indices;
@@ -126,13 +246,75 @@ void Batch2D::Begin(glm::ivec2 viewport, GLuint atlas) {
     viewport_ = glm::max(viewport, glm::ivec2(1));
     atlas_ = atlas;
     vertices_.clear();
+    runs_.clear();
 }
 
-void Batch2D::Add(const Quad2D& quad) {
+Batch2D::Fill Batch2D::FillOf(const Quad2D& quad) {
+    if (quad.radialFill < 1.0f) {
+        return Fill::Drawn;
+    }
+    switch (quad.shape) {
+        case Shape::Rectangle:
+            return quad.color.a == 255 ? Fill::Opaque : Fill::Flat;
+        case Shape::Glyph:
+            return Fill::Glyph;
+        case Shape::GlyphOutline:
+            return Fill::GlyphOutline;
+        case Shape::Rounded:
+            return Fill::Rounded;
+        case Shape::Circle:
+        case Shape::Ring:
+        case Shape::Coin:
+            return Fill::Round;
+        default:
+            return Fill::Drawn;
+    }
+}
+
+const GlProgram& Batch2D::ProgramFor(Fill fill) const {
+    switch (fill) {
+        case Fill::Opaque:
+        case Fill::Flat:
+            return flat_;
+        case Fill::Glyph:
+            return glyph_;
+        case Fill::GlyphOutline:
+            return glyphOutline_;
+        case Fill::Rounded:
+            return rounded_;
+        case Fill::Round:
+            return round_;
+        case Fill::Drawn:
+            break;
+    }
+    return drawn_;
+}
+
+void Batch2D::Add(const Quad2D& given) {
     if (vertices_.size() >= kQuadsPerDraw * 4) {
         Flush();
     }
-    const float shape = static_cast<float>(quad.shape);
+    Quad2D quad = given;
+    const Fill fill = FillOf(quad);
+    if (fill == Fill::GlyphOutline) {
+        const glm::vec2 size = glm::max(quad.max - quad.min, glm::vec2(1e-3f));
+        const glm::vec2 reach = quad.outline * (quad.uvMax - quad.uvMin) / size;
+        quad.min -= quad.outline;
+        quad.max += quad.outline;
+        quad.uvMin -= reach;
+        quad.uvMax += reach;
+    }
+    const size_t quadIndex = vertices_.size() / 4;
+    if (runs_.empty() || runs_.back().fill != fill) {
+        runs_.push_back({fill, quadIndex, 0});
+    }
+    ++runs_.back().quads;
+    // The shape spans -1..1 over its uv range; a rounded box's across is scaled by its
+    // aspect, so one pixel is the same size both ways. Turning keeps the sizes.
+    const glm::vec2 size = glm::max(glm::abs(quad.max - quad.min), glm::vec2(1e-3f));
+    const glm::vec2 pixel = 2.0f * glm::abs(quad.uvMax - quad.uvMin) / size;
+    float edge =
+        std::max(quad.shape == Shape::Rounded ? pixel.y : std::max(pixel.x, pixel.y), 1e-4f);
     const uint8_t color[4] = {quad.color.r, quad.color.g, quad.color.b, quad.color.a};
     glm::vec2 corners[4] = {quad.min, {quad.max.x, quad.min.y}, quad.max, {quad.min.x, quad.max.y}};
     if (quad.turn != 0.0f) {
@@ -146,15 +328,29 @@ void Batch2D::Add(const Quad2D& quad) {
     }
     const glm::vec2 uvs[4] = {
         quad.uvMin, {quad.uvMax.x, quad.uvMin.y}, quad.uvMax, {quad.uvMin.x, quad.uvMax.y}};
+    float shapeData[3] = {static_cast<float>(quad.shape), quad.radialFill, quad.aspect};
+    // A disc, a ring and a coin differ only in their band and a darker rim.
+    if (fill == Fill::GlyphOutline) {
+        // The atlas may hold a glyph upside down: its uv corners are not in order.
+        const glm::vec2 low = glm::min(given.uvMin, given.uvMax);
+        const glm::vec2 high = glm::max(given.uvMin, given.uvMax);
+        shapeData[0] = low.x;
+        shapeData[1] = low.y;
+        shapeData[2] = high.x;
+        edge = high.y;
+    } else if (fill == Fill::Round) {
+        const bool ring = quad.shape == Shape::Ring;
+        shapeData[0] = ring ? 0.82f : 0.0f;
+        shapeData[1] = ring ? 0.18f : 1.0f;
+        shapeData[2] = quad.shape == Shape::Coin ? 0.3f : 0.0f;
+    }
     for (int i = 0; i < 4; ++i) {
         vertices_.push_back({corners[i].x,
                              corners[i].y,
                              uvs[i].x,
                              uvs[i].y,
                              {color[0], color[1], color[2], color[3]},
-                             shape,
-                             quad.radialFill,
-                             quad.aspect});
+                             {shapeData[0], shapeData[1], shapeData[2], edge}});
     }
 }
 
@@ -164,22 +360,39 @@ void Batch2D::Flush() {
     }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    glUniform2f(program_.Uniform("uViewport"), static_cast<float>(viewport_.x),
-                static_cast<float>(viewport_.y));
-    glUniform1i(program_.Uniform("uAtlas"), 0);
+    const float viewport[2] = {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y)};
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(array_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(vertices_.size() / 4 * 6), GL_UNSIGNED_INT,
-                   nullptr);
+    const GlProgram* used = nullptr;
+    for (const Run& run : runs_) {
+        const GlProgram& program = ProgramFor(run.fill);
+        if (&program != used) {
+            program.Use();
+            glUniform2fv(program.Uniform("uViewport"), 1, viewport);
+            if (run.fill == Fill::Glyph || run.fill == Fill::GlyphOutline) {
+                glUniform1i(program.Uniform("uAtlas"), 0);
+            }
+            used = &program;
+        }
+        // An opaque rectangle covers what is under it whatever the blend, so it skips
+        // reading the pixels back.
+        if (run.fill == Fill::Opaque) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(run.firstQuad * 6 * sizeof(uint32_t)));
+    }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     vertices_.clear();
+    runs_.clear();
 }
 
 }  // namespace client

@@ -93,7 +93,7 @@ bool FrontEnd::Open(const FrontEndOptions& options, std::string* error) {
         return false;
     }
     if (!GlIsEnough(error) || !meshes_.Init(error) || !batch_.Init(error) ||
-        !LoadFont(options.fontPath, error)) {
+        !stretch_.Init(error) || !LoadFont(options.fontPath, error)) {
         return false;
     }
     font_.InitAtlas();
@@ -232,14 +232,19 @@ const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* outpu
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     meshes_.Draw(snapshot_, posed_, camera);
 
-    // At full size the interface goes straight onto the scene; otherwise the scene is
-    // stretched onto the output first and the interface drawn there at its own resolution.
+    // At full size the interface goes straight onto the scene, which the window then gets
+    // as it is; otherwise the scene is stretched onto the output (the window when null)
+    // and the interface drawn there at its own resolution. The stretch is drawn, not
+    // blitted: software rasterisers scale a blit on one thread.
     const RenderTarget* drawn = &scene_;
     if (sceneSize != viewport) {
-        if (output != nullptr && !output->Bind(viewport)) {
+        if (output == nullptr) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else if (!output->Bind(viewport)) {
             return nullptr;
         }
-        scene_.BlitTo(output, viewport);
+        glViewport(0, 0, viewport.x, viewport.y);
+        stretch_.Draw(scene_.colourTexture());
         drawn = output;
     }
     glViewport(0, 0, viewport.x, viewport.y);
@@ -251,7 +256,8 @@ const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* outpu
     }
     batch_.Flush();
     if (output == nullptr && drawn == &scene_) {
-        scene_.BlitToWindow();
+        scene_.CopyTo(0);
+        drawn = nullptr;
     }
     return drawn;
 }

@@ -19,6 +19,7 @@
 #include "client/RenderTarget.h"
 #include "client/SceneSnapshot.h"
 #include "client/SoundBank.h"
+#include "client/StretchPass.h"
 #include "client/TextPainter.h"
 #include "client/WidgetPass.h"
 #include "client/Window.h"
@@ -43,7 +44,8 @@ struct FrontEndOptions {
     bool sound = true;
     bool adCards = true;  // the local ad service shows its cards here
     // The most pixels the 3D view is drawn with; a larger frame gets it stretched, under
-    // an interface at full resolution. 0: no limit.
+    // an interface at full resolution. 0: no limit (on the desktop's software renderer,
+    // stretching a capped view costs about what drawing the pixels would).
     double maxScenePixels = 0;
 };
 
@@ -111,6 +113,7 @@ private:
     Window window_;  // first in, last out: every GL object below needs its context
     Font font_;
     Batch2D batch_;
+    StretchPass stretch_;
     TextPainter text_{font_, batch_};
     MeshPass meshes_;
     WidgetPass widgets_;

@@ -8,6 +8,9 @@
 namespace client {
 namespace {
 
+// Flat shading: each face is lit once, at a corner, from its own normal; the model's
+// cofactor matrix keeps that normal square to the face under any scale. Striped shapes
+// lighten every other texture unit along their length.
 const char* kSolidVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -16,41 +19,40 @@ layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
 layout(location = 6) in vec3 aStripes;
+layout(location = 7) in vec3 aNormal;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uSun;
+flat out vec4 vLit;
 out float vStripe;
-out float vStriped;
+flat out float vStriped;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vColor = aColor;
+    vec3 x = aModel0.xyz;
+    vec3 y = aModel1.xyz;
+    vec3 z = aModel2.xyz;
+    vec3 m = mat3(cross(y, z), cross(z, x), cross(x, y)) * aNormal;
+    vec3 n = m * inversesqrt(max(dot(m, m), 1e-30));
+    if (dot(n, uEye - world.xyz) < 0.0) {
+        n = -n;
+    }
+    float sun = max(dot(n, uSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    vLit = vec4(aColor.rgb * (0.36 + 0.24 * sky + 0.5 * sun), aColor.a);
     vStripe = (aPosition.z + 0.5) * aStripes.y + aStripes.z;
     vStriped = aStripes.x;
     gl_Position = uViewProjection * world;
 }
 )";
 
-// Flat shading from the face's own slope, so shapes need no normals and read as facets.
-// Striped shapes lighten every other texture unit along their length.
 const char* kSolidFragment = R"(
-in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vLit;
 in float vStripe;
-in float vStriped;
-uniform vec3 uEye;
-uniform vec3 uSun;
+flat in float vStriped;
 out vec4 fragColor;
 void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uEye - vWorld) < 0.0) {
-        n = -n;
-    }
-    float sun = max(dot(n, uSun), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = vColor.rgb * (0.36 + 0.24 * sky + 0.5 * sun);
-    lit = mix(lit, vec3(1.0), 0.14 * vStriped * step(0.5, fract(vStripe)));
-    fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
+    vec3 lit = mix(vLit.rgb, vec3(1.0), 0.14 * vStriped * step(0.5, fract(vStripe)));
+    fragColor = vec4(min(lit, vec3(1.0)), vLit.a);
 }
 )";
 
@@ -94,6 +96,7 @@ constexpr char kStripes[] = "stripes";
 constexpr float kShadowLift = 0.015f;
 // How far below and beside a caster its shadow can fall (it fades out by 5 units up).
 constexpr float kShadowReach = 6.0f;
+constexpr int kShadowCorners = 8;
 constexpr float kFloorArea = 4.0f;  // square units; smaller flat things are pads and bills
 
 // Whether the renderer is striped, its stripes along its length and where they start.
@@ -138,7 +141,16 @@ bool MeshPass::Init(std::string* error) {
     glGenBuffers(1, &cornerBuffer_);
 
     glBindVertexArray(shadowArray_);
-    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    // An octagon just around the unit circle, as a strip zig-zagging from one side to the
+    // other: the shadow is nothing outside the circle, and a square around it would shade
+    // a fifth more pixels, twice over.
+    float corners[2 * kShadowCorners];
+    for (int i = 0; i < kShadowCorners; ++i) {
+        const int k = (i % 2 == 0) ? i / 2 : kShadowCorners - 1 - i / 2;
+        const float angle = glm::radians(22.5f + 45.0f * static_cast<float>(k));
+        corners[2 * i] = std::cos(angle) / std::cos(glm::radians(22.5f));
+        corners[2 * i + 1] = std::sin(angle) / std::cos(glm::radians(22.5f));
+    }
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
@@ -338,12 +350,12 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
     glUniform1i(shadow_.Uniform("uDarken"), 0);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ZERO);
     glUniform1i(shadow_.Uniform("uDarken"), 1);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
 }

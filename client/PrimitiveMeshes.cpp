@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include <glm/geometric.hpp>
 
@@ -176,15 +177,22 @@ int PrimitiveMeshes::Find(Primitive primitive, const glm::vec3& size) {
     return mesh;
 }
 
+// Every triangle gets vertices of its own, carrying its outward normal, so the faces can
+// be lit once a vertex rather than once a pixel.
 int PrimitiveMeshes::Add(const std::vector<glm::vec3>& positions,
                          const std::vector<uint32_t>& indices) {
-    const uint32_t base = static_cast<uint32_t>(positions_.size());
     Range range;
     range.first = static_cast<GLsizei>(indices_.size());
     range.count = static_cast<GLsizei>(indices.size());
-    positions_.insert(positions_.end(), positions.begin(), positions.end());
-    for (const uint32_t index : indices) {
-        indices_.push_back(base + index);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const glm::vec3& a = positions[indices[i]];
+        const glm::vec3& b = positions[indices[i + 1]];
+        const glm::vec3& c = positions[indices[i + 2]];
+        const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
+        for (const glm::vec3& corner : {a, b, c}) {
+            indices_.push_back(static_cast<uint32_t>(vertices_.size()));
+            vertices_.push_back({corner, normal});
+        }
     }
     ranges_.push_back(range);
     dirty_ = true;
@@ -195,16 +203,18 @@ void PrimitiveMeshes::Bind() {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     if (dirty_) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(positions_.size() * sizeof(glm::vec3)),
-                     positions_.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)), indices_.data(),
                      GL_STATIC_DRAW);
         dirty_ = false;
     }
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(glm::vec3), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glEnableVertexAttribArray(kNormalAttribute);
+    glVertexAttribPointer(kNormalAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
 }
 
 }  // namespace client

@@ -15,7 +15,8 @@ enum class Primitive { Box, Plane, Cylinder, Sphere, Capsule };
 // "box", "plane", "cylinder", "sphere", "capsule"; anything else draws as a box.
 Primitive ParsePrimitive(const std::string& name);
 
-// The unit shapes every MeshRenderer is drawn from, in one vertex and one index buffer:
+// The unit shapes every MeshRenderer is drawn from, in one vertex and one index buffer
+// (each triangle's corners its own, with the face's outward normal):
 // a box, plane, cylinder and sphere of extent 1 around the origin, and capsules by their
 // height-to-width ratio (a capsule's round ends must not stretch with its height), each
 // made the first time it is asked for.
@@ -36,11 +37,16 @@ public:
     int Find(Primitive primitive, const glm::vec3& size);
     const Range& range(int mesh) const { return ranges_[static_cast<size_t>(mesh)]; }
 
-    // Binds the shape buffers to the vertex array that is bound (attribute 0: position),
-    // uploading any shape made since the last call.
+    // Binds the shape buffers to the vertex array that is bound (attribute 0: position,
+    // kNormalAttribute: the face's normal), uploading any shape made since the last call.
     void Bind();
+    static constexpr GLuint kNormalAttribute = 7;
 
 private:
+    struct Vertex {
+        glm::vec3 position;
+        glm::vec3 normal;
+    };
     struct CapsuleMesh {
         int ratioStep;
         int mesh;
@@ -48,7 +54,7 @@ private:
 
     int Add(const std::vector<glm::vec3>& positions, const std::vector<uint32_t>& indices);
 
-    std::vector<glm::vec3> positions_;
+    std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Range> ranges_;
     std::vector<CapsuleMesh> capsules_;

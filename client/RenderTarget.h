@@ -23,8 +23,8 @@ struct Picture {
     }
 };
 
-// An offscreen framebuffer (colour and depth) that frames can be drawn into and read
-// back from: screenshots, the benchmark and tests.
+// An offscreen framebuffer (a colour texture and depth) that frames can be drawn into,
+// read back from (screenshots, the benchmark and tests) and drawn from.
 class RenderTarget {
 public:
     RenderTarget() = default;
@@ -36,10 +36,11 @@ public:
     // refuses the size.
     bool Bind(glm::ivec2 size);
     Picture Read() const;
-    // Copies the picture, stretched to that size, into another target (the window's
-    // framebuffer when null), which is left bound.
-    void BlitTo(const RenderTarget* output, glm::ivec2 size) const;
-    void BlitToWindow() const { BlitTo(nullptr, size_); }
+    // The picture as a texture (linear filtering, clamped at the edges).
+    GLuint colourTexture() const { return colour_; }
+    // Copies the picture, unscaled, into the bound draw framebuffer (the window's when 0),
+    // which is left bound.
+    void CopyTo(GLuint framebuffer) const;
 
     glm::ivec2 size() const { return size_; }
 

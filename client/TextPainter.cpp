@@ -99,24 +99,18 @@ void TextPainter::Draw(const std::string& text, glm::vec2 min, glm::vec2 max, fl
     const float ascent = font_.Ascent(bucket) * scale;
     const float descentGap = lineHeight - ascent;
     if (outline.a > 0) {
-        // Eight copies around the glyphs, all before the glyphs themselves.
+        // The outline of every glyph goes under all of them, so none rings its neighbour.
         const float width = std::max(1.0f, std::round(pixels * kOutlineShare));
-        for (int dx = -1; dx <= 1; ++dx) {
-            for (int dy = -1; dy <= 1; ++dy) {
-                if (dx != 0 || dy != 0) {
-                    AddGlyphs(min, max, blockTop, lineHeight, ascent, descentGap, bucket, scale,
-                              align, glm::vec2(dx, dy) * width, outline);
-                }
-            }
-        }
+        AddGlyphs(min, max, blockTop, lineHeight, ascent, descentGap, bucket, scale, align, width,
+                  outline);
     }
-    AddGlyphs(min, max, blockTop, lineHeight, ascent, descentGap, bucket, scale, align,
-              glm::vec2(0.0f), color);
+    AddGlyphs(min, max, blockTop, lineHeight, ascent, descentGap, bucket, scale, align, 0.0f,
+              color);
 }
 
 void TextPainter::AddGlyphs(glm::vec2 min, glm::vec2 max, float blockTop, float lineHeight,
                             float ascent, float descentGap, int bucket, float scale,
-                            TextAlign align, glm::vec2 shift, engine::Color color) {
+                            TextAlign align, float outline, engine::Color color) {
     for (size_t row = 0; row < lines_.size(); ++row) {
         const Line& line = lines_[row];
         const float baseline = std::round(blockTop - static_cast<float>(row) * lineHeight - ascent +
@@ -127,7 +121,7 @@ void TextPainter::AddGlyphs(glm::vec2 min, glm::vec2 max, float blockTop, float 
         } else if (align == TextAlign::Right) {
             pen = max.x - line.width;
         }
-        pen = std::round(pen) + shift.x;
+        pen = std::round(pen);
         for (size_t i = line.begin; i < line.end; ++i) {
             const Font::Glyph* glyph = GlyphFor(codepoints_[i], bucket);
             if (glyph == nullptr) {
@@ -136,12 +130,13 @@ void TextPainter::AddGlyphs(glm::vec2 min, glm::vec2 max, float blockTop, float 
             if (glyph->size.x > 0.0f) {
                 Quad2D quad;
                 quad.min = {std::round(pen) + glyph->offset.x * scale,
-                            baseline + shift.y + glyph->offset.y * scale};
+                            baseline + glyph->offset.y * scale};
                 quad.max = quad.min + glyph->size * scale;
                 quad.uvMin = glyph->uvMin;
                 quad.uvMax = glyph->uvMax;
                 quad.color = color;
-                quad.shape = Shape::Glyph;
+                quad.shape = outline > 0.0f ? Shape::GlyphOutline : Shape::Glyph;
+                quad.outline = outline;
                 batch_.Add(quad);
             }
             pen += Advance(i, bucket, scale);

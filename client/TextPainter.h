@@ -40,8 +40,9 @@ private:
     const Font::Glyph* GlyphFor(uint32_t codepoint, int bucket);
     float Advance(size_t index, int bucket, float scale);
     void BreakLines(float maxWidth, int bucket, float scale);
+    // outline: above 0, the glyphs' outlines that many pixels wide instead of the glyphs.
     void AddGlyphs(glm::vec2 min, glm::vec2 max, float blockTop, float lineHeight, float ascent,
-                   float descentGap, int bucket, float scale, TextAlign align, glm::vec2 shift,
+                   float descentGap, int bucket, float scale, TextAlign align, float outline,
                    engine::Color color);
 
     Font& font_;

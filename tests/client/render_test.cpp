@@ -97,6 +97,34 @@ TEST(ClientRender, AWorldLabelHangsOverItsObject) {
     EXPECT_EQ(CountNear(picture, lowerHalf, colour), 0);
 }
 
+// Light text is ringed in dark, pixels that only the ring can have darkened.
+TEST(ClientRender, AWorldLabelIsRingedInDarkAroundItsLetters) {
+    auto render = [](bool labelled) {
+        ClientScene scene;
+        if (labelled) {
+            scene.AddWorldLabel("88", {255, 255, 0, 255});
+        }
+        OpenClient open(scene.world);
+        scene.world.Step(2);
+        return open.client.RenderOffscreen(kScreen);
+    };
+    const client::Picture plain = render(false);
+    const client::Picture labelled = render(true);
+    auto dark = [](const client::Picture& picture, int x, int y) {
+        const uint8_t* p = picture.At(x, y);
+        return p[0] + p[1] + p[2] < 200;
+    };
+    int ring = 0;
+    for (int y = 0; y < kScreen.y; ++y) {
+        for (int x = 0; x < kScreen.x; ++x) {
+            ring += dark(labelled, x, y) && !dark(plain, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ring, 40);
+    const engine::PixelRect upperHalf{{0, kScreen.y * 0.5f}, glm::vec2(kScreen)};
+    EXPECT_GT(CountNear(labelled, upperHalf, {255, 255, 0, 255}), 50) << "letters over the ring";
+}
+
 TEST(ClientRender, TheInterfaceKeepsItsProportionsInAWideWindow) {
     ClientScene scene;
     const glm::ivec2 wide{1280, 720};
@@ -175,3 +203,21 @@ TEST(ClientRender, APunchScalesItsTargetForAMomentOnly) {
 }
 
 }  // namespace
+
+TEST(ClientRender, AFaceIsShadedByItsSlopeAloneHoweverWideItsShapeIsStretched) {
+    ClientScene scene;
+    OpenClient open(scene.world);
+    scene.world.Step(2);
+    const client::Picture plain = open.client.RenderOffscreen(kScreen);
+    // Wider along x only: the faces the camera sees keep their slopes.
+    scene.box->transform().localScale = {1.7f, 1.0f, 1.0f};
+    const client::Picture stretched = open.client.RenderOffscreen(kScreen);
+    for (const int dx : {-20, 0, 20}) {
+        const uint8_t* before = plain.At(kScreen.x / 2 + dx, kScreen.y / 2);
+        const uint8_t* after = stretched.At(kScreen.x / 2 + dx, kScreen.y / 2);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_NEAR(after[channel], before[channel], 1)
+                << "x " << dx << ", channel " << channel;
+        }
+    }
+}

@@ -4,7 +4,9 @@
 //   frames per second on a full gym at 540 x 960 and at a phone's 412 x 915 x 2.625,
 //   five two-second windows each;
 //   everything the page downloads, gzipped.
-//   node tests/web/bench.mjs [--page DIR] [--out FILE]   (default build/bench/web.json)
+//   node tests/web/bench.mjs [--page DIR] [--out FILE] [--query TEXT]
+// (default build/bench/web.json); --query adds page options to the full gym's address
+// (scenePixels=100000), to see what each part of a frame costs.
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -14,6 +16,7 @@ import { launchChromium, median, openGame, option, PHONE, play, serve, state } f
 const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
 const OUT = path.resolve(option("--out", path.join(ROOT, "build/bench/web.json")));
+const QUERY = option("--query", "");
 const RUNS = 5;
 
 const spread = (values) => ({
@@ -37,7 +40,7 @@ async function firstFrames(browser, server) {
 
 async function framesPerSecond(browser, server, contextOptions) {
   const context = await browser.newContext(contextOptions);
-  const page = await openGame(context, server.url + "?fullGym=1");
+  const page = await openGame(context, server.url + "?fullGym=1" + (QUERY ? "&" + QUERY : ""));
   await play(page, 1);
   const rates = [];
   for (let i = 0; i < RUNS; i++) {
