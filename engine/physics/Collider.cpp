@@ -8,6 +8,14 @@
 
 namespace engine {
 
+namespace {
+// Handed out once, so no two shapes worked out ever share a version.
+uint64_t NextShapeVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+}  // namespace
+
 Bounds Collider::WorldBounds() const {
     return CachedWorldShape().bounds;
 }
@@ -21,6 +29,7 @@ const detail::Shape& Collider::CachedWorldShape() const {
         std::memcmp(&cache.center, &center, sizeof center) != 0 ||
         std::memcmp(&cache.sizes, &sizes, sizeof sizes) != 0) {
         cache.shape = WorldShape();
+        cache.version = NextShapeVersion();
         cache.poseVersion = poseVersion;
         cache.center = center;
         cache.sizes = sizes;

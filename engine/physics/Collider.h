@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Bounds.h"
+#include "engine/physics/detail/RestMark.h"
 #include "engine/physics/detail/Shape.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
@@ -51,11 +52,13 @@ private:
     int slot_ = -1;    // index among the registered colliders, -1 when out
     struct ShapeCache {
         uint64_t poseVersion = 0;  // 0: nothing cached yet
+        uint64_t version = 0;      // changes each time the shape is worked out again
         glm::vec3 center{0.0f};
         glm::vec3 sizes{0.0f};
         detail::Shape shape;
     };
     mutable ShapeCache shapeCache_;
+    detail::RestMark restMark_;  // kept by the physics world's trigger grid
 };
 
 }  // namespace engine

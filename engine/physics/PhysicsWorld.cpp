@@ -84,7 +84,9 @@ void PhysicsWorld::State::CollectProxies() {
         if (object.destroying() || !object.activeInHierarchy()) {
             continue;
         }
-        proxies.push_back({collider->CachedWorldShape(), collider, &object, collider->id_,
+        const detail::Shape& shape = collider->CachedWorldShape();
+        proxies.push_back({shape, collider, &object, &collider->restMark_,
+                           collider->shapeCache_.version, collider->id_,
                            static_cast<uint32_t>(collider->category),
                            static_cast<uint32_t>(collider->mask), collider->isTrigger});
     }
@@ -247,6 +249,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     last->slot_ = collider.slot_;
     list.pop_back();
     collider.slot_ = -1;
+    state_->grid.Forget(collider.restMark_);
     state_->ForgetEvents(collider);
     // Its overlaps end here, silently: enabled again inside a volume, it enters afresh.
     auto& overlaps = state_->overlaps;

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, ContactSort,
                                          SortCase{"ManyWithSmallIds", 4000, 600},
                                          SortCase{"IdsPastOneDigit", 4000, 5000},
                                          SortCase{"IdsAfterHoursOfBills", 3000, 3000000},
-                                         SortCase{"IdsAtTheTopOfTheRange", 500, 0xFFFFFFFFu}),
+                                         SortCase{"IdsAtTheTopOfTheRange", 1500, 0xFFFFFFFFu}),
                          [](const testing::TestParamInfo<SortCase>& info) {
                              return info.param.name;
                          });

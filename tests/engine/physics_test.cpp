@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -262,13 +263,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReactionCase>& info) { return info.param.name; });
 
 // Keeps the pairs its object is in, failing on an enter twice or an exit without enter.
+// Also notes whom it heard from in the steps since `heard` was last cleared.
 class PairBook : public Component {
 public:
     std::set<std::string> touching;
+    std::set<std::string> heard;
     void OnTriggerEnter(Collider& other) override {
         EXPECT_TRUE(touching.insert(other.gameObject().name()).second)
             << gameObject().name() << " entered " << other.gameObject().name() << " twice";
+        heard.insert(other.gameObject().name());
     }
+    void OnTriggerStay(Collider& other) override { heard.insert(other.gameObject().name()); }
     void OnTriggerExit(Collider& other) override {
         EXPECT_EQ(touching.erase(other.gameObject().name()), 1u)
             << gameObject().name() << " left " << other.gameObject().name() << " unentered";
@@ -345,6 +350,107 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
         EXPECT_EQ(world.GetService<PhysicsWorld>().overlapCount() * 2, expected);
         for (size_t i = 0; i < colliders.size(); i += 2) {
             colliders[i]->transform().localPosition += RandomPoint(random, {3.0f, 0.0f, 3.0f});
+        }
+    }
+}
+
+// Colliders that stand still for a while are kept apart from those that move; whatever
+// they do next (move, change their flags, switch off and on, go, or are joined by new
+// ones), the pairs must stay those that testing every pair finds.
+TEST(Triggers, FindTheSameOverlapsWhileCollidersRestAndWake) {
+    constexpr int kCategories[] = {1, 1, 2, 4};
+    constexpr int kMasks[] = {-1, -1, 1, 6};
+    TestWorld world;
+    Random& random = world.random();
+    std::vector<Collider*> colliders;
+    int made = 0;
+    const auto make = [&] {
+        SceneObject* object = world.CreateObject("c" + std::to_string(made++));
+        object->transform().localPosition = RandomPoint(random, {20.0f, 1.0f, 20.0f});
+        Collider* collider = nullptr;
+        if (random.Range(0, 2) == 0) {
+            auto* box = object->AddComponent<BoxCollider>();
+            box->size = random.Range(0, 30) == 0 ? glm::vec3(50.0f, 0.2f, 50.0f)
+                                                 : glm::vec3(random.Range(0.5f, 5.0f));
+            collider = box;
+        } else {
+            auto* ball = object->AddComponent<SphereCollider>();
+            ball->radius = random.Range(0.2f, 3.0f);
+            collider = ball;
+        }
+        collider->isTrigger = random.Range(0, 5) < 3;
+        collider->category = kCategories[random.Range(0, 4)];
+        collider->mask = kMasks[random.Range(0, 4)];
+        object->AddComponent<PairBook>();
+        colliders.push_back(collider);
+    };
+    for (int i = 0; i < 200; ++i) {
+        make();
+    }
+    // Overlaps end silently for a collider switched off or gone, on both sides.
+    const auto drop = [&](Collider& gone) {
+        const std::string name = gone.gameObject().name();
+        for (Collider* each : colliders) {
+            each->GetComponent<PairBook>()->touching.erase(name);
+        }
+        gone.GetComponent<PairBook>()->touching.clear();
+    };
+    std::vector<Collider*> switchedOff;
+    for (int round = 0; round < 150; ++round) {
+        // Long quiet spells with a few movers, now and then a stir of many.
+        const int stirred = round % 40 == 0 ? 60 : 3;
+        for (int k = 0; k < stirred; ++k) {
+            Collider& c = *colliders[static_cast<size_t>(random.Range(0, 200))];
+            switch (random.Range(0, 8)) {
+                case 0:
+                    c.isTrigger = !c.isTrigger;
+                    break;
+                case 1:
+                    c.category = kCategories[random.Range(0, 4)];
+                    break;
+                case 2:
+                    c.mask = kMasks[random.Range(0, 4)];
+                    break;
+                case 3:
+                    if (c.enabled()) {
+                        drop(c);
+                        c.SetEnabled(false);
+                        switchedOff.push_back(&c);
+                    }
+                    break;
+                default:
+                    c.transform().localPosition += RandomPoint(random, {2.0f, 0.5f, 2.0f});
+                    break;
+            }
+        }
+        if (round % 10 == 5 && !switchedOff.empty()) {
+            switchedOff.back()->SetEnabled(true);
+            switchedOff.pop_back();
+        }
+        if (round % 25 == 12) {
+            Collider* gone = colliders[static_cast<size_t>(random.Range(0, 200))];
+            drop(*gone);
+            world.Destroy(&gone->gameObject());
+            colliders.erase(std::find(colliders.begin(), colliders.end(), gone));
+            switchedOff.erase(std::remove(switchedOff.begin(), switchedOff.end(), gone),
+                              switchedOff.end());
+            make();
+        }
+        for (Collider* each : colliders) {
+            each->GetComponent<PairBook>()->heard.clear();
+        }
+        world.Step(1, kStep);
+        for (Collider* a : colliders) {
+            std::set<std::string> touching;
+            for (Collider* b : colliders) {
+                if (a != b && a->enabled() && b->enabled() && (a->isTrigger || b->isTrigger) &&
+                    MayMeet(*a, *b) && detail::Overlaps(a->WorldShape(), b->WorldShape())) {
+                    touching.insert(b->gameObject().name());
+                }
+            }
+            const PairBook& book = *a->GetComponent<PairBook>();
+            ASSERT_EQ(book.touching, touching) << a->gameObject().name() << " in round " << round;
+            ASSERT_EQ(book.heard, touching) << a->gameObject().name() << " in round " << round;
         }
     }
 }

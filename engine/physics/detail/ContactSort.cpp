@@ -9,8 +9,10 @@ namespace engine::detail {
 namespace {
 constexpr int kDigitBits = 11;
 constexpr uint64_t kDigitMask = (uint64_t{1} << kDigitBits) - 1;
-// Below this, the counting passes cost more than they save.
-constexpr size_t kFewContacts = 64;
+// Below this, the counting passes (each clears and sums two thousand counters, and keys
+// with ids in the thousands take four of them) cost more than comparing: a gym's hundred
+// or so pairs sort five times quicker by comparison.
+constexpr size_t kFewContacts = 1024;
 }  // namespace
 
 void SortByKey(std::vector<Contact>& contacts, std::vector<Contact>& scratch) {
