@@ -222,6 +222,52 @@ TEST(NavMeshAgent, SpeedChangedMidWalkSetsThePace) {
     EXPECT_GT(glm::length(agent->velocity()), 3.5f);
 }
 
+// Far from the focus, and while standing, agents are steered only every other frame: the
+// walk must keep its pace and its end all the same, from either parity of crowd index.
+TEST(NavigationService, AgentsFarFromTheFocusWalkAsThoseNearIt) {
+    struct Walk {
+        glm::vec3 afterOneSecond{0.0f};
+        int frames = 0;
+        glm::vec3 end{0.0f};
+    };
+    const auto walk = [](const glm::vec3* focus, int standersFirst) {
+        NavScene scene({kFloor});
+        if (focus != nullptr) {
+            engine::SceneObject* object = scene.world.CreateHidden("focus");
+            object->transform().SetPosition(*focus);
+            scene.navigation().SetFocus(object);
+        }
+        for (int i = 0; i < standersFirst; ++i) {
+            scene.AddAgent({-9.0f, 0.0f, 8.0f - 2.0f * static_cast<float>(i)});
+        }
+        NavMeshAgent* agent = scene.AddAgent({-9.0f, 0.0f, -6.0f});
+        EXPECT_TRUE(agent->SetDestination({9.0f, 0.0f, 6.0f}));
+        Walk result;
+        while (agent->hasPath() && result.frames < 600) {
+            scene.world.Step();
+            ++result.frames;
+            if (result.frames == 60) {
+                result.afterOneSecond = agent->transform().position();
+            }
+        }
+        result.end = agent->transform().position();
+        return result;
+    };
+    const glm::vec3 beside(0.0f, 0.0f, 0.0f);
+    const glm::vec3 farAway(0.0f, 0.0f, 60.0f);
+    for (const int standersFirst : {0, 1}) {
+        SCOPED_TRACE("agents standing before it: " + std::to_string(standersFirst));
+        const Walk near = walk(&beside, standersFirst);
+        const Walk far = walk(&farAway, standersFirst);
+        const Walk unfocused = walk(nullptr, standersFirst);
+        for (const Walk* other : {&far, &unfocused}) {
+            EXPECT_LT(DistanceXZ(other->afterOneSecond, near.afterOneSecond), 0.05f);
+            EXPECT_NEAR(other->frames, near.frames, 2);
+            EXPECT_LT(DistanceXZ(other->end, {9.0f, 0.0f, 6.0f}), 0.1f);
+        }
+    }
+}
+
 TEST(NavMeshAgent, WarpAndMovingTheTransformBothPlaceTheAgent) {
     NavScene scene({kFloor});
     NavMeshAgent* agent = scene.AddAgent({-5.0f, 0.0f, 0.0f});
