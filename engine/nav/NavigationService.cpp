@@ -46,6 +46,8 @@ constexpr float kMovedByHand = 1e-3f;
 // last stretch, where it stops at its point, is steered every frame.
 constexpr float kFarFromFocus = 20.0f;
 constexpr float kCoastingRemaining = 3.0f;
+// A walk whose next corner is this far ahead goes straight on for a while.
+constexpr float kStraightAhead = 2.0f;
 // Slower than this the crowd takes an agent as standing.
 constexpr float kStillSpeed = 1e-4f;
 
@@ -457,9 +459,17 @@ bool NavigationService::Rests(const NavMeshAgent& agent, bool hasFocus,
         crowdAgent->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
         return true;
     }
-    return hasFocus && crowdAgent->targetState == DT_CROWDAGENT_TARGET_VALID &&
-           DistanceXZ(CrowdPosition(agent), focus) > kFarFromFocus &&
-           RemainingDistance(agent) > kCoastingRemaining;
+    if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID ||
+        RemainingDistance(agent) <= kCoastingRemaining) {
+        return false;
+    }
+    if (hasFocus && DistanceXZ(CrowdPosition(agent), focus) > kFarFromFocus) {
+        return true;
+    }
+    // Alone on a straight stretch, the walk a frame's steering would choose is the one it
+    // is on.
+    return crowdAgent->nneis == 0 && crowdAgent->ncorners > 0 &&
+           DistanceXZ(CrowdPosition(agent), ToVec(crowdAgent->cornerVerts)) > kStraightAhead;
 }
 
 // A resting agent on a walk goes on towards the velocity last chosen for it, accelerating
