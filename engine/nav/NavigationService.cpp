@@ -41,6 +41,15 @@ constexpr float kLookAroundRadii = 8.0f;
 constexpr float kShortcutReachRadii = 30.0f;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
+// Past this distance from the focus nobody watches closely, and on a walk with at least
+// this far still to go an agent's steering can wait a frame: it keeps its velocity, and its
+// last stretch, where it stops at its point, is steered every frame.
+constexpr float kFarFromFocus = 20.0f;
+constexpr float kCoastingRemaining = 3.0f;
+// A walk whose next corner is this far ahead goes straight on for a while.
+constexpr float kStraightAhead = 2.0f;
+// Slower than this the crowd takes an agent as standing.
+constexpr float kStillSpeed = 1e-4f;
 
 float NonNegative(float value) {
     return std::isfinite(value) && value > 0.0f ? value : 0.0f;
@@ -143,9 +152,25 @@ void NavigationService::FrameStep(float dt) {
             TakeShortcut(*agent);
         }
     }
+    // A resting agent is out of the crowd's update (it still stands in others' way): the
+    // crowd updates only agents in the walking state.
+    const SceneObject* focusObject = focus_.get();
+    const glm::vec3 focus =
+        focusObject != nullptr ? focusObject->transform().position() : glm::vec3(0.0f);
+    resting_.clear();
+    for (NavMeshAgent* agent : agents_) {
+        if (agent->crowdIndex_ >= 0 && Rests(*agent, focusObject != nullptr, focus)) {
+            resting_.push_back(agent->crowdIndex_);
+            crowd_->getEditableAgent(agent->crowdIndex_)->state = DT_CROWDAGENT_STATE_INVALID;
+        }
+    }
     ++frames_;
     if (dt > 0.0f) {
         crowd_->update(dt, nullptr);
+    }
+    for (const int index : resting_) {
+        crowd_->getEditableAgent(index)->state = DT_CROWDAGENT_STATE_WALKING;
+        Coast(index, dt);
     }
     for (NavMeshAgent* agent : agents_) {
         if (agent->crowdIndex_ < 0) {
@@ -416,6 +441,61 @@ void NavigationService::ReviewProgress(NavMeshAgent& agent) {
         params.updateFlags = flags;
         crowd_->updateAgentParameters(agent.crowdIndex_, &params);
     }
+}
+
+// Every agent has its turn on alternate frames (by its crowd index); a resting one skips the
+// other frames' updates. Only an agent standing still or on a settled path rests: a new
+// destination (the target requested) is always taken up at once.
+bool NavigationService::Rests(const NavMeshAgent& agent, bool hasFocus,
+                              const glm::vec3& focus) const {
+    if ((frames_ + static_cast<uint64_t>(agent.crowdIndex_)) % 2 == 0) {
+        return false;
+    }
+    const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent.crowdIndex_);
+    if (crowdAgent->state != DT_CROWDAGENT_STATE_WALKING) {
+        return false;
+    }
+    if (crowdAgent->targetState == DT_CROWDAGENT_TARGET_NONE ||
+        crowdAgent->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+        return true;
+    }
+    if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID ||
+        RemainingDistance(agent) <= kCoastingRemaining) {
+        return false;
+    }
+    if (hasFocus && DistanceXZ(CrowdPosition(agent), focus) > kFarFromFocus) {
+        return true;
+    }
+    // Alone on a straight stretch, the walk a frame's steering would choose is the one it
+    // is on.
+    return crowdAgent->nneis == 0 && crowdAgent->ncorners > 0 &&
+           DistanceXZ(CrowdPosition(agent), ToVec(crowdAgent->cornerVerts)) > kStraightAhead;
+}
+
+// A resting agent on a walk goes on towards the velocity last chosen for it, accelerating
+// as the crowd would, along its path and on the mesh.
+void NavigationService::Coast(int crowdIndex, float dt) {
+    dtCrowdAgent* crowdAgent = crowd_->getEditableAgent(crowdIndex);
+    if (dt <= 0.0f || crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID) {
+        return;
+    }
+    const float maxChange = crowdAgent->params.maxAcceleration * dt;
+    float change[3];
+    dtVsub(change, crowdAgent->nvel, crowdAgent->vel);
+    const float size = dtVlen(change);
+    if (size > maxChange) {
+        dtVscale(change, change, maxChange / size);
+    }
+    dtVadd(crowdAgent->vel, crowdAgent->vel, change);
+    if (dtVlen(crowdAgent->vel) <= kStillSpeed) {
+        dtVset(crowdAgent->vel, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    float to[3];
+    dtVmad(to, crowdAgent->npos, crowdAgent->vel, dt);
+    crowdAgent->corridor.movePosition(to, mesh_->detourQuery(),
+                                      crowd_->getFilter(crowdAgent->params.queryFilterType));
+    dtVcopy(crowdAgent->npos, crowdAgent->corridor.getPos());
 }
 
 glm::vec3 NavigationService::Velocity(const NavMeshAgent& agent) const {

@@ -7,6 +7,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/nav/NavBox.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/scene/Service.h"
 
 class dtCrowd;
@@ -49,6 +51,11 @@ public:
     // Agents walking in the crowd (an enabled agent joins once a mesh exists).
     int agentCount() const;
 
+    // The object play centres on (the avatar). Agents standing still, and agents far from
+    // it on a long walk, are steered every other frame and coast along their paths in
+    // between; without a focus only those standing still are.
+    void SetFocus(SceneObject* object) { focus_.reset(object); }
+
     void FrameStep(float dt) override;
 
 private:
@@ -72,6 +79,8 @@ private:
     void TakeShortcut(NavMeshAgent& agent);
     void Follow(NavMeshAgent& agent);
     void ReviewProgress(NavMeshAgent& agent);
+    bool Rests(const NavMeshAgent& agent, bool hasFocus, const glm::vec3& focus) const;
+    void Coast(int crowdIndex, float dt);
     glm::vec3 Velocity(const NavMeshAgent& agent) const;
     float RemainingDistance(const NavMeshAgent& agent) const;
     glm::vec3 CrowdPosition(const NavMeshAgent& agent) const;
@@ -79,6 +88,8 @@ private:
     std::unique_ptr<detail::NavMesh> mesh_;
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
     std::vector<NavMeshAgent*> agents_;  // every enabled agent, in the crowd or waiting
+    std::vector<int> resting_;           // crowd indices left out of this frame's update
+    Ref<SceneObject> focus_;
     uint64_t builds_ = 0;
     uint64_t builtForScene_ = 0;
     uint64_t frames_ = 0;

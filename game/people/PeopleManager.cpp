@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "engine/data/Registry.h"
+#include "engine/nav/NavigationService.h"
 #include "game/people/PeopleBasics.h"
+#include "game/player/PlayerTag.h"
 
 void PeopleManager::AddList(PeopleBasics* people) {
     if (people == nullptr) {
@@ -39,6 +41,10 @@ PeopleBasics* PeopleManager::Front(int num) const {
         }
     }
     return nullptr;
+}
+
+void PeopleManager::Start() {
+    world().GetService<engine::NavigationService>().SetFocus(world().FindWithTag(kPlayerTag));
 }
 
 PUMPWICK_COMPONENT(PeopleManager, nullptr);

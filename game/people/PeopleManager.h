@@ -19,4 +19,7 @@ public:
     void TakePos(int num);
     // The first person in list order at the front (qpos 1) of queue num, or null.
     PeopleBasics* Front(int num) const;
+
+    // The crowd is steered most closely around the avatar.
+    void Start() override;
 };

@@ -222,6 +222,60 @@ TEST(NavMeshAgent, SpeedChangedMidWalkSetsThePace) {
     EXPECT_GT(glm::length(agent->velocity()), 3.5f);
 }
 
+// Standing agents, agents far from the focus and agents alone on a straight stretch are
+// steered only every other frame: their walk must keep its pace and its end all the same,
+// from either parity of crowd index.
+TEST(NavigationService, AgentsSteeredEveryOtherFrameKeepTheirPace) {
+    struct Walk {
+        float afterOneSecond = 0.0f;  // the distance walked
+        int frames = 0;
+        glm::vec3 end{0.0f};
+    };
+    const glm::vec3 start(-9.0f, 0.0f, -6.0f);
+    const glm::vec3 goal(9.0f, 0.0f, 6.0f);
+    const auto walk = [&](const glm::vec3* focus, int standersFirst) {
+        NavScene scene({kFloor});
+        if (focus != nullptr) {
+            engine::SceneObject* object = scene.world.CreateHidden("focus");
+            object->transform().SetPosition(*focus);
+            scene.navigation().SetFocus(object);
+        }
+        for (int i = 0; i < standersFirst; ++i) {
+            scene.AddAgent({-9.0f, 0.0f, 8.0f - 2.0f * static_cast<float>(i)});
+        }
+        NavMeshAgent* agent = scene.AddAgent(start);
+        EXPECT_TRUE(agent->SetDestination(goal));
+        Walk result;
+        while (agent->hasPath() && result.frames < 600) {
+            scene.world.Step();
+            ++result.frames;
+            if (result.frames == 60) {
+                result.afterOneSecond = DistanceXZ(agent->transform().position(), start);
+            }
+        }
+        result.end = agent->transform().position();
+        return result;
+    };
+    // From standing, at full speed once it has accelerated for speed / acceleration seconds.
+    const NavMeshAgent defaults;
+    const float oneSecond =
+        defaults.speed - defaults.speed * defaults.speed / (2.0f * defaults.acceleration);
+    const glm::vec3 beside(0.0f, 0.0f, 0.0f);
+    const glm::vec3 farAway(0.0f, 0.0f, 60.0f);
+    for (const int standersFirst : {0, 1}) {
+        SCOPED_TRACE("agents standing before it: " + std::to_string(standersFirst));
+        const Walk unfocused = walk(nullptr, standersFirst);
+        EXPECT_NEAR(unfocused.afterOneSecond, oneSecond, 0.1f);
+        for (const glm::vec3* focus : {&beside, &farAway}) {
+            const Walk each = walk(focus, standersFirst);
+            EXPECT_NEAR(each.afterOneSecond, oneSecond, 0.1f);
+            EXPECT_NEAR(each.frames, unfocused.frames, 2);
+            EXPECT_LT(DistanceXZ(each.end, goal), 0.1f);
+        }
+        EXPECT_LT(DistanceXZ(unfocused.end, goal), 0.1f);
+    }
+}
+
 TEST(NavMeshAgent, WarpAndMovingTheTransformBothPlaceTheAgent) {
     NavScene scene({kFloor});
     NavMeshAgent* agent = scene.AddAgent({-5.0f, 0.0f, 0.0f});
