@@ -362,18 +362,26 @@ std::string StartJournalOverSql() {
     return "PRAGMA user_version=" + std::to_string(kFormatVersion);
 }
 
-// Replaces the connection that looked at the save, which holds the file alone, by one that
-// shares it with the checkpointing thread (through the WAL's shared-memory file). The save
-// lock keeps other games off in between.
-int OpenShared(const std::string& path, Database& db) {
+// A connection for the game to write through, read from once so that its journal is set up.
+int OpenForWriting(const std::string& path, const std::string& locking, Database& db) {
     db.reset();
     sqlite3* raw = nullptr;
     int result = sqlite3_open_v2(PlainFileName(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     db.reset(raw);
-    if (result == SQLITE_OK) {
-        result = Exec(raw, WritingPragmas());
+    int version = 0;
+    if (result == SQLITE_OK && (result = Exec(raw, locking + WritingPragmas())) == SQLITE_OK) {
+        result = QueryInt(raw, "PRAGMA user_version", version);
     }
     return result;
+}
+
+// Replaces the connection that looked at the save, which holds the file alone, by one that
+// shares it with the checkpointing thread through the WAL's shared-memory file. Where that
+// file cannot be made, the game holds the save alone as before, and its frames fold the
+// journal in themselves. The save lock keeps other games off in between.
+int OpenShared(const std::string& path, Database& db, bool& shared) {
+    shared = OpenForWriting(path, "", db) == SQLITE_OK;
+    return shared ? SQLITE_OK : OpenForWriting(path, "PRAGMA locking_mode=EXCLUSIVE;", db);
 }
 
 // Drops the rows whose values do not fit, so the next start reads the save cleanly.
@@ -603,7 +611,8 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         }
     }
 
-    if (kCheckpointOnAThread && OpenShared(path, db) != SQLITE_OK) {
+    bool shared = false;
+    if (kCheckpointOnAThread && OpenShared(path, db, shared) != SQLITE_OK) {
         sentence += (sentence.empty() ? "" : " ") + std::string("Cannot open the save ") + path +
                     ": " + sqlite3_errmsg(db.get()) + ".";
         return finish(nullptr);
@@ -618,7 +627,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     }
     // Nothing is playing yet, so a WAL left by a crash is folded in now.
     store->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
-    if (kCheckpointOnAThread) {
+    if (shared) {
         // The first write into an empty journal waits for the disk; it is made now, before
         // the first frame.
         Exec(store->db_, StartJournalOverSql());
