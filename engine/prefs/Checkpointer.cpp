@@ -62,17 +62,26 @@ void Checkpointer::Committed(int walFrames) {
     }
 }
 
+void Checkpointer::WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [&] {
+        return stopping_ ||
+               (!busy_ && (commits_ == handled_ || walFrames_ < framesBeforeCheckpoint_));
+    });
+}
+
 void Checkpointer::Run() {
     std::unique_lock<std::mutex> lock(mutex_);
-    std::uint64_t handled = 0;
     for (;;) {
         wake_.wait(lock, [&] {
-            return stopping_ || (commits_ != handled && walFrames_ >= framesBeforeCheckpoint_);
+            return stopping_ || (commits_ != handled_ && walFrames_ >= framesBeforeCheckpoint_);
         });
         if (stopping_) {
+            idle_.notify_all();
             return;
         }
         const std::uint64_t commitsAtPass = commits_;
+        busy_ = true;
         lock.unlock();
         int logged = 0;
         int copied = 0;
@@ -100,7 +109,9 @@ void Checkpointer::Run() {
         lock.lock();
         // Commits that came while it copied are not waited for again: the next pass begins
         // with the next commit, so it has all of the gap before the frame after.
-        handled = commits_;
+        handled_ = commits_;
+        busy_ = false;
+        idle_.notify_all();
     }
 }
 

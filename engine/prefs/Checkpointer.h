@@ -35,6 +35,8 @@ public:
     std::mutex& CheckpointLock() { return checkpointLock_; }
     // Called under the write lock after each commit, with the frames the journal holds.
     void Committed(int walFrames);
+    // Returns once no pass is under way or due: what the rest of a frame gives it in play.
+    void WaitIdle();
 
 private:
     Checkpointer(sqlite3* db, int framesBeforeCheckpoint, std::string restartSql);
@@ -48,7 +50,10 @@ private:
 
     std::mutex mutex_;  // guards what follows
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::uint64_t commits_ = 0;
+    std::uint64_t handled_ = 0;  // the commits the last pass began after
+    bool busy_ = false;
     int walFrames_ = 0;
     bool stopping_ = false;
 

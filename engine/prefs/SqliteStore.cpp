@@ -740,6 +740,12 @@ void SqliteStore::EndFrame() {
     }
 }
 
+void SqliteStore::WaitForFolding() {
+    if (checkpointer_ != nullptr) {
+        checkpointer_->WaitIdle();
+    }
+}
+
 bool SqliteStore::Flush() {
     const std::unique_lock<std::mutex> writing = LockWrites();
     if (!dirty_.empty() && !CommitOrRecover()) {

@@ -57,6 +57,9 @@ public:
 
     void EndFrame() override;
     bool Flush() override;
+    // Returns once the journal folding a thread of the store may have under way is done (at
+    // once where there is none): for callers that stand in for the rest of a frame.
+    void WaitForFolding();
 
 private:
     using Value = std::variant<int, float, std::string>;

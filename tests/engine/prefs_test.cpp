@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -914,8 +913,8 @@ TEST_F(SqliteStoreTest, FramesNeverWaitForTheDiskWhileTheJournalStaysShort) {
         store->SetString("Long", value(frame));
         store->EndFrame();
         largest = std::max(largest, fs::file_size(journal));
-        // The rest of a frame: the game draws and waits for the screen.
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        // The rest of a frame, while the game draws and waits for the screen.
+        store->WaitForFolding();
     }
     EXPECT_EQ(syncs.Here(), 0);
     EXPECT_GT(syncs.Elsewhere(), 0);
