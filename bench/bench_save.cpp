@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -37,11 +38,21 @@ void FillAdvancedSave(engine::PreferenceStore& store) {
 
 // Busy frames, one an iteration: the wallet, the experience and an upgrade counter change,
 // and the end of the frame makes them durable. Sets each frame's p99 and max latency.
-void RunBusyFrames(benchmark::State& state, engine::PreferenceStore& store) {
+// With a frame period, each frame starts on its tick, as a game's frames do; without one
+// they follow one another at once, as a headless run's do.
+void RunBusyFrames(benchmark::State& state, engine::PreferenceStore& store,
+                   std::chrono::microseconds period = std::chrono::microseconds(0)) {
     std::vector<double> latencies;
     latencies.reserve(static_cast<std::size_t>(state.max_iterations));
     int frame = 0;
+    auto tick = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        if (period.count() > 0) {
+            state.PauseTiming();
+            tick += period;
+            std::this_thread::sleep_until(tick);
+            state.ResumeTiming();
+        }
         const auto start = std::chrono::steady_clock::now();
         ++frame;
         store.SetInt("Money", frame * 10);
@@ -59,7 +70,7 @@ void RunBusyFrames(benchmark::State& state, engine::PreferenceStore& store) {
 
 // On the file store. The checkpoints of a long session without quiet moments land in the
 // timings too: 20,000 frames are five minutes of play that saves every frame.
-void BM_SaveCommit(benchmark::State& state) {
+void SaveCommit(benchmark::State& state, std::chrono::microseconds period) {
     std::string folder =
         (std::filesystem::temp_directory_path() / "pumpwick-bench-save-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
@@ -74,12 +85,22 @@ void BM_SaveCommit(benchmark::State& state) {
             return;
         }
         FillAdvancedSave(*store);
-        RunBusyFrames(state, *store);
+        RunBusyFrames(state, *store, period);
     }
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
+
+void BM_SaveCommit(benchmark::State& state) {
+    SaveCommit(state, std::chrono::microseconds(0));
+}
 BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->Iterations(20000)->UseRealTime();
+
+// The same frames at 60 a second, as the desktop game plays them: a minute of play.
+void BM_SaveCommitAt60Hz(benchmark::State& state) {
+    SaveCommit(state, std::chrono::microseconds(16667));
+}
+BENCHMARK(BM_SaveCommitAt60Hz)->Unit(benchmark::kMicrosecond)->Iterations(3600)->UseRealTime();
 
 // Storage that keeps the last text, as localStorage does, without the browser's own cost.
 class HeldText final : public engine::KeyValueStorage {

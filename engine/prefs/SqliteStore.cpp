@@ -15,6 +15,8 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/prefs/Checkpointer.h"
+#include "engine/prefs/SaveLock.h"
 
 namespace engine {
 
@@ -33,6 +35,21 @@ constexpr int kFormatVersion = 1;
 // hundred pays for one. Quiet moments (Flush: quit, focus lost) still fold in all of it.
 // SQLite's automatic checkpoint is off so that this store chooses when.
 constexpr int kWalFramesBeforeCheckpoint = 256;
+
+#if defined(__EMSCRIPTEN__)
+// The browser's build has one thread: the frame folds the journal in itself, and the save's
+// exclusive lock keeps other games off.
+constexpr bool kCheckpointOnAThread = false;
+#else
+// Elsewhere a thread folds it in while the frames go on.
+constexpr bool kCheckpointOnAThread = true;
+#endif
+// A checkpoint copies only what was committed when it began, and the journal starts over
+// only once all of it is in the file; frames that commit with no gap between them (a
+// headless run) never leave the thread that moment. So the frame's connection still folds
+// the journal in itself once it reaches this length, which stays under the length the
+// journal is cut back to.
+constexpr int kWalFramesBeforeFrameCheckpoint = 384;
 
 // Once folded in, the journal starts over from its beginning; a frame that wrote a lot
 // leaves it long, and this is the length it is cut back to when it starts over.
@@ -280,6 +297,14 @@ std::string PlainFileName(const std::string& path) {
     return fs::path(path).is_relative() ? "./" + path : path;
 }
 
+// How the game's connection writes: see LoadSave.
+std::string WritingPragmas() {
+    return "PRAGMA synchronous=NORMAL;"
+           "PRAGMA wal_autocheckpoint=0;"
+           "PRAGMA journal_size_limit=" +
+           std::to_string(kJournalSizeLimitBytes);
+}
+
 // Opens the file at path, checks that it is a sound save and reads every row. An empty
 // database (a new file, or one left by a crash before its first commit) becomes a fresh save.
 Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
@@ -322,18 +347,41 @@ Outcome LoadSave(const std::string& path, Database& db, Rows& rows) {
     // disk. What the system holds outlives a killed game, so a kill still loses at most the
     // frame it struck in; a power cut may lose the frames since the last checkpoint but
     // never the file's soundness. FULL would wait for the disk at every commit.
-    if ((result = Exec(raw,
-                       "PRAGMA journal_mode=WAL;"
-                       "PRAGMA synchronous=NORMAL;"
-                       "PRAGMA wal_autocheckpoint=0;"
-                       "PRAGMA journal_size_limit=" +
-                           std::to_string(kJournalSizeLimitBytes))) != SQLITE_OK ||
+    if ((result = Exec(raw, "PRAGMA journal_mode=WAL;" + WritingPragmas())) != SQLITE_OK ||
         (empty && (result = Exec(raw, CreateSchemaSql())) != SQLITE_OK)) {
         return FromError(raw, result);
     }
     Outcome sound;
     sound.misfits = std::move(misfits);
     return sound;
+}
+
+// A write that leaves the save as it is. Made when the journal is all in the file, it puts
+// the journal's header in place and starts the journal over from its beginning.
+std::string StartJournalOverSql() {
+    return "PRAGMA user_version=" + std::to_string(kFormatVersion);
+}
+
+// A connection for the game to write through, read from once so that its journal is set up.
+int OpenForWriting(const std::string& path, const std::string& locking, Database& db) {
+    db.reset();
+    sqlite3* raw = nullptr;
+    int result = sqlite3_open_v2(PlainFileName(path).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    db.reset(raw);
+    int version = 0;
+    if (result == SQLITE_OK && (result = Exec(raw, locking + WritingPragmas())) == SQLITE_OK) {
+        result = QueryInt(raw, "PRAGMA user_version", version);
+    }
+    return result;
+}
+
+// Replaces the connection that looked at the save, which holds the file alone, by one that
+// shares it with the checkpointing thread through the WAL's shared-memory file. Where that
+// file cannot be made, the game holds the save alone as before, and its frames fold the
+// journal in themselves. The save lock keeps other games off in between.
+int OpenShared(const std::string& path, Database& db, bool& shared) {
+    shared = OpenForWriting(path, "", db) == SQLITE_OK;
+    return shared ? SQLITE_OK : OpenForWriting(path, "PRAGMA locking_mode=EXCLUSIVE;", db);
 }
 
 // Drops the rows whose values do not fit, so the next start reads the save cleanly.
@@ -502,6 +550,21 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         return finish(nullptr);
     }
 
+    std::unique_ptr<SaveLock> lock;
+    if (kCheckpointOnAThread) {
+        std::string reason;
+        const SaveLock::Result taken = SaveLock::Take(path, &lock, &reason);
+        if (taken == SaveLock::Result::InUse) {
+            sentence = "Cannot open the save " + path + ": another running Pumpwick is using it.";
+            return finish(nullptr);
+        }
+        if (taken == SaveLock::Result::Failed) {
+            sentence =
+                "Cannot open the save " + path + ": its lock file cannot be made (" + reason + ").";
+            return finish(nullptr);
+        }
+    }
+
     Database db;
     Rows rows;
     Outcome outcome = LoadSave(path, db, rows);
@@ -548,7 +611,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
         }
     }
 
-    std::unique_ptr<SqliteStore> store(new SqliteStore(path, db.release()));
+    bool shared = false;
+    if (kCheckpointOnAThread && OpenShared(path, db, shared) != SQLITE_OK) {
+        sentence += (sentence.empty() ? "" : " ") + std::string("Cannot open the save ") + path +
+                    ": " + sqlite3_errmsg(db.get()) + ".";
+        return finish(nullptr);
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, db.release(), std::move(lock)));
     for (auto& [key, value] : rows) {
         store->entries_[std::move(key)].value = std::move(value);
     }
@@ -558,15 +627,33 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     }
     // Nothing is playing yet, so a WAL left by a crash is folded in now.
     store->Checkpoint(SQLITE_CHECKPOINT_TRUNCATE);
+    if (shared) {
+        // The first write into an empty journal waits for the disk; it is made now, before
+        // the first frame.
+        Exec(store->db_, StartJournalOverSql());
+        // Without the thread the frames still fold the journal in, as the browser's do.
+        store->checkpointer_ = Checkpointer::Start(store->db_, kWalFramesBeforeCheckpoint,
+                                                   WritingPragmas(), StartJournalOverSql());
+        if (store->checkpointer_ != nullptr) {
+            store->framesBeforeCheckpoint_ = kWalFramesBeforeFrameCheckpoint;
+            store->checkpointAtFrames_ = kWalFramesBeforeFrameCheckpoint;
+        }
+    }
     return finish(std::move(store));
 }
 
-SqliteStore::SqliteStore(std::string path, sqlite3* db)
-    : path_(std::move(path)), db_(db), checkpointAtFrames_(kWalFramesBeforeCheckpoint) {
+SqliteStore::SqliteStore(std::string path, sqlite3* db, std::unique_ptr<SaveLock> lock)
+    : path_(std::move(path)),
+      lock_(std::move(lock)),
+      db_(db),
+      framesBeforeCheckpoint_(kWalFramesBeforeCheckpoint),
+      checkpointAtFrames_(kWalFramesBeforeCheckpoint) {
     sqlite3_wal_hook(db_, RecordWalFrames, &walFrames_);
 }
 
 SqliteStore::~SqliteStore() {
+    // The thread's connection closes first, so this one is the last and may remove the WAL.
+    checkpointer_.reset();
     if (write_ != nullptr) {
         Flush();
     }
@@ -630,16 +717,37 @@ void SqliteStore::SetString(const std::string& key, const std::string& value) {
     Set(key, value);
 }
 
+std::unique_lock<std::mutex> SqliteStore::LockWrites() {
+    return checkpointer_ != nullptr ? std::unique_lock<std::mutex>(checkpointer_->WriteLock())
+                                    : std::unique_lock<std::mutex>();
+}
+
 void SqliteStore::EndFrame() {
     if (dirty_.empty() || (writeFailing_ && --framesUntilRetry_ > 0)) {
         return;
     }
-    if (CommitOrRecover() && walFrames_ >= checkpointAtFrames_) {
+    const std::unique_lock<std::mutex> writing = LockWrites();
+    if (!CommitOrRecover()) {
+        return;
+    }
+    if (walFrames_ >= checkpointAtFrames_) {
         Checkpoint(SQLITE_CHECKPOINT_PASSIVE);
+    }
+    // Told after this connection's own checkpoint, so the thread does not begin another
+    // just as the next commit starts the journal over.
+    if (checkpointer_ != nullptr) {
+        checkpointer_->Committed(walFrames_);
+    }
+}
+
+void SqliteStore::WaitForFolding() {
+    if (checkpointer_ != nullptr) {
+        checkpointer_->WaitIdle();
     }
 }
 
 bool SqliteStore::Flush() {
+    const std::unique_lock<std::mutex> writing = LockWrites();
     if (!dirty_.empty() && !CommitOrRecover()) {
         return false;
     }
@@ -733,12 +841,18 @@ bool SqliteStore::Commit() {
     return true;
 }
 
+// The frame's connection waits for nothing but here: a checkpoint under way on the thread
+// is let finish first.
 bool SqliteStore::TryCheckpoint(int mode) {
+    std::unique_lock<std::mutex> checkpointing;
+    if (checkpointer_ != nullptr) {
+        checkpointing = std::unique_lock<std::mutex>(checkpointer_->CheckpointLock());
+    }
     if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr) != SQLITE_OK) {
         return false;
     }
     walFrames_ = 0;
-    checkpointAtFrames_ = kWalFramesBeforeCheckpoint;
+    checkpointAtFrames_ = framesBeforeCheckpoint_;
     return true;
 }
 
@@ -747,7 +861,7 @@ void SqliteStore::Checkpoint(int mode) {
         return;
     }
     // Not retried every frame: each try may stall as long as a checkpoint does.
-    checkpointAtFrames_ = walFrames_ + kWalFramesBeforeCheckpoint;
+    checkpointAtFrames_ = walFrames_ + framesBeforeCheckpoint_;
     LogError("Cannot tidy the save " + path_ + " (" + sqlite3_errmsg(db_) +
              "); it keeps its journal and tries again later.");
 }

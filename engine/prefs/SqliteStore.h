@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -12,6 +13,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class Checkpointer;
+class SaveLock;
 
 // Whether opening keeps what the save holds, or empties it for a fresh game.
 enum class OpenMode { Keep, Fresh };
@@ -53,6 +57,9 @@ public:
 
     void EndFrame() override;
     bool Flush() override;
+    // Returns once the journal folding a thread of the store may have under way is done (at
+    // once where there is none): for callers that stand in for the rest of a frame.
+    void WaitForFolding();
 
 private:
     using Value = std::variant<int, float, std::string>;
@@ -63,8 +70,10 @@ private:
     };
     using Entries = std::unordered_map<std::string, Entry>;
 
-    SqliteStore(std::string path, sqlite3* db);
+    SqliteStore(std::string path, sqlite3* db, std::unique_ptr<SaveLock> lock);
     bool Prepare();
+    // Held while the frame's connection writes or checkpoints, when another thread checkpoints.
+    std::unique_lock<std::mutex> LockWrites();
 
     const Value* Find(const std::string& key, std::size_t wantedType) const;
     void Set(const std::string& key, Value value);
@@ -74,6 +83,7 @@ private:
     void Checkpoint(int mode);
 
     std::string path_;
+    std::unique_ptr<SaveLock> lock_;  // null where the connection holds the file alone
     sqlite3* db_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
@@ -84,11 +94,15 @@ private:
     // Entries changed since the last commit; map nodes never move, so pointers stay valid.
     std::vector<Entries::value_type*> dirty_;
     int walFrames_ = 0;
+    // The journal's length at which this connection checkpoints by itself: while another
+    // thread folds the journal in, only when commits leave that thread no gap.
+    int framesBeforeCheckpoint_;
     int checkpointAtFrames_;
-    std::string failure_;                   // what SQLite said of the last failed commit
-    bool writeFailing_ = false;             // told to the player once, until a commit works
-    bool recoveryCheckpointTried_ = false;  // since the last commit that worked
-    int framesUntilRetry_ = 0;              // while writing fails
+    std::string failure_;                         // what SQLite said of the last failed commit
+    bool writeFailing_ = false;                   // told to the player once, until a commit works
+    bool recoveryCheckpointTried_ = false;        // since the last commit that worked
+    int framesUntilRetry_ = 0;                    // while writing fails
+    std::unique_ptr<Checkpointer> checkpointer_;  // null where there are no threads
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -791,6 +793,137 @@ TEST_F(SqliteStoreTest, TheJournalIsFoldedInWhileStillShort) {
     EXPECT_GT(fs::file_size(journal), 2u << 20);
     busyFrames(10);
     EXPECT_LE(fs::file_size(journal), 2u << 20);
+}
+
+// Counts the disk syncs SQLite asks for, on the thread that installed it and elsewhere,
+// through a VFS of its own in front of the system's (made the default while it lives).
+class SyncCounter {
+public:
+    SyncCounter() {
+        real_ = sqlite3_vfs_find(nullptr);
+        counting_ = *real_;
+        counting_.zName = "pumpwick-sync-counter";
+        counting_.szOsFile = static_cast<int>(sizeof(CountedFile)) + real_->szOsFile;
+        counting_.xOpen = Open;
+        methods_ = {};
+        methods_.iVersion = 3;
+        methods_.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+        methods_.xRead = [](sqlite3_file* f, void* to, int size, sqlite3_int64 at) {
+            return Real(f)->pMethods->xRead(Real(f), to, size, at);
+        };
+        methods_.xWrite = [](sqlite3_file* f, const void* from, int size, sqlite3_int64 at) {
+            return Real(f)->pMethods->xWrite(Real(f), from, size, at);
+        };
+        methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+            return Real(f)->pMethods->xTruncate(Real(f), size);
+        };
+        methods_.xSync = [](sqlite3_file* f, int flags) {
+            ++(std::this_thread::get_id() == installer_ ? here_ : elsewhere_);
+            return Real(f)->pMethods->xSync(Real(f), flags);
+        };
+        methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+            return Real(f)->pMethods->xFileSize(Real(f), size);
+        };
+        methods_.xLock = [](sqlite3_file* f, int level) {
+            return Real(f)->pMethods->xLock(Real(f), level);
+        };
+        methods_.xUnlock = [](sqlite3_file* f, int level) {
+            return Real(f)->pMethods->xUnlock(Real(f), level);
+        };
+        methods_.xCheckReservedLock = [](sqlite3_file* f, int* held) {
+            return Real(f)->pMethods->xCheckReservedLock(Real(f), held);
+        };
+        methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+            return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+        };
+        methods_.xSectorSize = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xSectorSize(Real(f));
+        };
+        methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+        };
+        methods_.xShmMap = [](sqlite3_file* f, int region, int size, int extend,
+                              void volatile** memory) {
+            return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, memory);
+        };
+        methods_.xShmLock = [](sqlite3_file* f, int offset, int count, int flags) {
+            return Real(f)->pMethods->xShmLock(Real(f), offset, count, flags);
+        };
+        methods_.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+        methods_.xShmUnmap = [](sqlite3_file* f, int remove) {
+            return Real(f)->pMethods->xShmUnmap(Real(f), remove);
+        };
+        methods_.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int size, void** memory) {
+            return Real(f)->pMethods->xFetch(Real(f), at, size, memory);
+        };
+        methods_.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* memory) {
+            return Real(f)->pMethods->xUnfetch(Real(f), at, memory);
+        };
+        installer_ = std::this_thread::get_id();
+        Reset();
+        sqlite3_vfs_register(&counting_, 1);
+    }
+    ~SyncCounter() { sqlite3_vfs_unregister(&counting_); }
+    SyncCounter(const SyncCounter&) = delete;
+    SyncCounter& operator=(const SyncCounter&) = delete;
+
+    void Reset() {
+        here_ = 0;
+        elsewhere_ = 0;
+    }
+    int Here() const { return here_; }
+    int Elsewhere() const { return elsewhere_; }
+
+private:
+    struct CountedFile {
+        sqlite3_file base;
+    };
+    static sqlite3_file* Real(sqlite3_file* file) {
+        return reinterpret_cast<sqlite3_file*>(reinterpret_cast<CountedFile*>(file) + 1);
+    }
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
+                    int* outFlags) {
+        const int result = real_->xOpen(real_, name, Real(file), flags, outFlags);
+        file->pMethods = Real(file)->pMethods != nullptr ? &methods_ : nullptr;
+        return result;
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs counting_{};
+    static inline sqlite3_io_methods methods_{};
+    static inline std::thread::id installer_;
+    static inline std::atomic<int> here_{0};
+    static inline std::atomic<int> elsewhere_{0};
+};
+
+// The frame never waits for the disk: between frames a thread of the store folds the
+// journal into the file and starts it over, so the journal stays short while the frame's
+// own commits never sync. Closing leaves the one file with the last frame in it.
+TEST_F(SqliteStoreTest, FramesNeverWaitForTheDiskWhileTheJournalStaysShort) {
+    SyncCounter syncs;
+    std::unique_ptr<SqliteStore> store = OpenSave();
+    ASSERT_NE(store, nullptr);
+    syncs.Reset();  // opening folds in what a crash may have left
+    const std::string journal = Path() + "-wal";
+    const auto value = [](int frame) { return std::string(30000, 'a' + frame % 26); };
+    std::uintmax_t largest = 0;
+    const int frames = 100;  // about 900 pages: several times what starts a checkpoint
+    for (int frame = 1; frame <= frames; ++frame) {
+        store->SetInt("frame", frame);
+        store->SetString("Long", value(frame));
+        store->EndFrame();
+        largest = std::max(largest, fs::file_size(journal));
+        // The rest of a frame, while the game draws and waits for the screen.
+        store->WaitForFolding();
+    }
+    EXPECT_EQ(syncs.Here(), 0);
+    EXPECT_GT(syncs.Elsewhere(), 0);
+    EXPECT_LT(largest, 2u << 20);
+    store.reset();
+    EXPECT_EQ(dir_.Names(), std::vector<std::string>{"save.sqlite"});
+    store = OpenSave();
+    EXPECT_EQ(store->GetInt("frame"), frames);
+    EXPECT_EQ(store->GetString("Long"), value(frames));
 }
 
 TEST_F(SqliteStoreTest, FramesThatChangeNothingWriteNothing) {
