@@ -347,6 +347,9 @@ void MeshPass::DrawSolids(const CameraView& camera) {
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
                                 static_cast<GLsizei>(count));
+        // Handed over at once, so a software renderer's threads rasterise this shape
+        // while this thread prepares the next, instead of waiting for the whole frame.
+        glFlush();
         first += count;
     }
 }
