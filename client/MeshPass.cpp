@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/render/MeshRenderer.h"
 
@@ -275,6 +276,22 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         shadows_.push_back(
             {centre.x, ground + kShadowLift, centre.z, radii.x, radii.y, 0.42f * fade * bulk});
     }
+    MergeSameShadows();
+}
+
+// A stack of bills casts one ellipse per bill, the same but for its strength. Only the
+// darkest of them shows, so it alone is drawn: a tall stack costs one shadow, not dozens.
+void MeshPass::MergeSameShadows() {
+    const auto place = [](const Shadow& s) {
+        return std::tie(s.x, s.z, s.y, s.radiusX, s.radiusZ);
+    };
+    std::sort(shadows_.begin(), shadows_.end(), [&place](const Shadow& a, const Shadow& b) {
+        return place(a) < place(b) || (place(a) == place(b) && a.alpha > b.alpha);
+    });
+    shadows_.erase(
+        std::unique(shadows_.begin(), shadows_.end(),
+                    [&place](const Shadow& a, const Shadow& b) { return place(a) == place(b); }),
+        shadows_.end());
 }
 
 void MeshPass::PointInstances(size_t firstInstance) {
@@ -330,6 +347,9 @@ void MeshPass::DrawSolids(const CameraView& camera) {
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
                                 static_cast<GLsizei>(count));
+        // Handed over at once, so a software renderer's threads rasterise this shape
+        // while this thread prepares the next, instead of waiting for the whole frame.
+        glFlush();
         first += count;
     }
 }

@@ -17,8 +17,9 @@ namespace client {
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
 // stripes moved by its texture offset): one instanced draw per shape
 // for the opaque ones (near to far, so hidden floors cost little), then soft shadows (a
-// blurred dark ellipse under each caster, on the highest floor below it; where several
-// overlap the darkest counts, so the target needs an alpha channel), then the
+// blurred dark ellipse under each caster, on the highest floor below it, one for casters
+// stacked on the same spot; where several overlap the darkest counts, so the target needs
+// an alpha channel), then the
 // see-through ones far to near.
 class MeshPass {
 public:
@@ -59,6 +60,7 @@ private:
                  const CameraView& camera);
     void FindFloors(const std::vector<glm::mat4>& posed);
     float GroundBelow(float x, float z, float bottom) const;
+    void MergeSameShadows();
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
     void DrawTranslucent(const CameraView& camera);
