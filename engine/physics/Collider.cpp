@@ -1,7 +1,6 @@
 #include "engine/physics/Collider.h"
 
-#include <cstring>
-
+#include "engine/SameBits.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/detail/Shape.h"
 #include "engine/scene/World.h"
@@ -25,9 +24,8 @@ const detail::Shape& Collider::CachedWorldShape() const {
     const uint64_t poseVersion = transform().poseVersion();
     const glm::vec3 sizes = ShapeSizes();
     // Bit for bit, so the cached shape is the one working it out afresh would give.
-    if (cache.poseVersion != poseVersion ||
-        std::memcmp(&cache.center, &center, sizeof center) != 0 ||
-        std::memcmp(&cache.sizes, &sizes, sizeof sizes) != 0) {
+    if (cache.poseVersion != poseVersion || !SameBits(cache.center, center) ||
+        !SameBits(cache.sizes, sizes)) {
         cache.shape = WorldShape();
         cache.version = NextShapeVersion();
         cache.poseVersion = poseVersion;

@@ -1,11 +1,11 @@
 #include "engine/scene/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/SameBits.h"
 #include "engine/scene/SceneObject.h"
 
 namespace engine {
@@ -19,18 +19,13 @@ uint64_t NextPoseVersion() {
     return ++last;
 }
 
-// Bit for bit, so a cached pose is the one working it out afresh would give.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-
 }  // namespace
 
 const Transform::WorldPose& Transform::CachedPose() const {
     const WorldPose* above = parent_ != nullptr ? &parent_->CachedPose() : nullptr;
     const uint64_t parentVersion = parent_ != nullptr ? parent_->cache_.version : 0;
     PoseCache& cache = cache_;
+    // Bit for bit, so a cached pose is the one working it out afresh would give.
     if (cache.version != 0 && cache.parent == parent_ && cache.parentVersion == parentVersion &&
         SameBits(cache.localPosition, localPosition) &&
         SameBits(cache.localRotation, localRotation) && SameBits(cache.localScale, localScale)) {

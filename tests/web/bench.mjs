@@ -8,6 +8,7 @@
 // (default build/bench/web.json); --query adds page options to the full gym's address
 // (scenePixels=100000), to see what each part of a frame costs.
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -18,6 +19,11 @@ const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
 const OUT = path.resolve(option("--out", path.join(ROOT, "build/bench/web.json")));
 const QUERY = option("--query", "");
 const RUNS = 5;
+// Chromium paces its frames to the 60 Hz display it makes believe it has, which would hide
+// whether the page could draw more; the budgets ask what it can reach, so the bench lifts
+// that cap (the tests keep it). The rates count the frames the game drew: uncapped, the
+// browser may show fewer of them than that.
+const UNCAPPED = ["--disable-gpu-vsync", "--disable-frame-rate-limit"];
 
 const spread = (values) => ({
   min: Math.min(...values),
@@ -67,9 +73,13 @@ async function download(browser) {
 }
 
 async function main() {
-  const browser = await launchChromium();
+  const browser = await launchChromium(UNCAPPED);
   const server = await serve(PAGE_DIR);
   const result = {
+    chromium_flags: UNCAPPED,
+    // The browser draws on every core it may use, so its rates say little without these.
+    cores: os.availableParallelism(),
+    load_average_1min: os.loadavg()[0],
     first_frame_s: await firstFrames(browser, server),
     fps_540x960: await framesPerSecond(browser, server, {
       viewport: { width: 540, height: 960 },
@@ -89,6 +99,7 @@ async function main() {
   line("first frame", result.first_frame_s, "s");
   line("full gym at 540 x 960", result.fps_540x960, "fps");
   line("full gym at 412 x 915 x 2.625", result.fps_412x915x2_625, "fps");
+  console.log(`on ${result.cores} cores, 1-minute load average ${result.load_average_1min.toFixed(2)}`);
   console.log(`download: ${(result.download.gzipped_mb).toFixed(2)} MB gzipped`);
   console.log(`figures in ${OUT}`);
 }
