@@ -60,6 +60,20 @@ private:
     float crowdSpeed_ = 0.0f;   // the values the crowd agent was last given
     float crowdAcceleration_ = 0.0f;
     float crowdRadius_ = 0.0f;
+    // A follower is re-aimed at a standing leader every frame: the last answers of the mesh
+    // searches its aiming makes, kept for the build of the mesh they were found on.
+    struct Recall {
+        uint64_t mesh = 0;  // no build is numbered 0
+        bool aimKnown = false;
+        glm::vec3 aimedAt{0.0f};
+        glm::vec3 nearest{0.0f};
+        uint64_t nearestPolygon = 0;
+        glm::vec3 walkFrom{0.0f};
+        glm::vec3 walkTo{0.0f};
+        bool walkClear = false;
+        bool walkKnown = false;
+    };
+    Recall recall_;
 };
 
 }  // namespace engine

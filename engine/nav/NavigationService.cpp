@@ -1,7 +1,9 @@
 #include "engine/nav/NavigationService.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -61,6 +63,14 @@ bool Finite(const glm::vec3& p) {
 
 float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+// Bit for bit, so a remembered answer is the one the search would give (and a word at a
+// time: wasm's library memcmp goes byte by byte).
+bool SamePoint(const glm::vec3& a, const glm::vec3& b) {
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
 glm::vec3 ToVec(const float* p) {
@@ -312,7 +322,7 @@ bool NavigationService::Aim(NavMeshAgent& agent, const glm::vec3& p) {
     }
     glm::vec3 target = p;
     uint64_t polygon = 0;
-    if (meshCurrent() && !mesh_->FindNearest(p, &target, &polygon)) {
+    if (meshCurrent() && !NearestToAim(agent, p, &target, &polygon)) {
         return false;
     }
     agent.destination_ = target;
@@ -337,6 +347,42 @@ bool NavigationService::PutOnMesh(NavMeshAgent& agent) {
     agent.destinationPolygon_ = polygon;
     agent.destinationMesh_ = builds_;
     return true;
+}
+
+NavMeshAgent::Recall& NavigationService::RecallOf(NavMeshAgent& agent) const {
+    if (agent.recall_.mesh != builds_) {
+        agent.recall_ = NavMeshAgent::Recall{};
+        agent.recall_.mesh = builds_;
+    }
+    return agent.recall_;
+}
+
+bool NavigationService::NearestToAim(NavMeshAgent& agent, const glm::vec3& p, glm::vec3* onMesh,
+                                     uint64_t* polygon) const {
+    NavMeshAgent::Recall& recall = RecallOf(agent);
+    if (!recall.aimKnown || !SamePoint(recall.aimedAt, p)) {
+        if (!mesh_->FindNearest(p, &recall.nearest, &recall.nearestPolygon)) {
+            recall.aimKnown = false;
+            return false;
+        }
+        recall.aimKnown = true;
+        recall.aimedAt = p;
+    }
+    *onMesh = recall.nearest;
+    *polygon = recall.nearestPolygon;
+    return true;
+}
+
+bool NavigationService::StraightWalkClear(NavMeshAgent& agent, const glm::vec3& from,
+                                          const glm::vec3& to) const {
+    NavMeshAgent::Recall& recall = RecallOf(agent);
+    if (!recall.walkKnown || !SamePoint(recall.walkFrom, from) || !SamePoint(recall.walkTo, to)) {
+        recall.walkClear = mesh_->StraightWalkClear(from, to);
+        recall.walkKnown = true;
+        recall.walkFrom = from;
+        recall.walkTo = to;
+    }
+    return recall.walkClear;
 }
 
 void NavigationService::SyncParameters(NavMeshAgent& agent) {
@@ -372,7 +418,7 @@ void NavigationService::HandOverDestination(NavMeshAgent& agent) {
     // follower re-aimed every frame at a leader beside it stands still.
     const glm::vec3 at = CrowdPosition(agent);
     if (DistanceXZ(at, agent.destination_) <= StopDistance(agent) &&
-        mesh_->StraightWalkClear(at, agent.destination_)) {
+        StraightWalkClear(agent, at, agent.destination_)) {
         Halt(agent);
         return;
     }

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/nav/NavBox.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Service.h"
@@ -15,7 +16,6 @@ class dtCrowd;
 
 namespace engine {
 
-class NavMeshAgent;
 namespace detail {
 class NavMesh;
 }
@@ -73,6 +73,10 @@ private:
     void Halt(NavMeshAgent& agent);
     bool Aim(NavMeshAgent& agent, const glm::vec3& p);
     bool PutOnMesh(NavMeshAgent& agent);
+    NavMeshAgent::Recall& RecallOf(NavMeshAgent& agent) const;
+    bool NearestToAim(NavMeshAgent& agent, const glm::vec3& p, glm::vec3* onMesh,
+                      uint64_t* polygon) const;
+    bool StraightWalkClear(NavMeshAgent& agent, const glm::vec3& from, const glm::vec3& to) const;
     void SyncParameters(NavMeshAgent& agent);
     void HandOverDestination(NavMeshAgent& agent);
     bool NudgeTarget(NavMeshAgent& agent);

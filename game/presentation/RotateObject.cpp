@@ -25,12 +25,21 @@ void RotateObject::getvalues() {
     }
 }
 
-// Turns about the object's own axes: z first, then x, then y, as Euler angles compose.
+// Turns about the object's own axes: z first, then x, then y, as Euler angles compose. An
+// axis with no factor turns by nothing and is left out: a bill spins about y alone, and
+// thousands of them spin each frame.
 void RotateObject::rotate() {
     const float step = speed * time().deltaTime;
-    const glm::quat turn = glm::angleAxis(glm::radians(yvalue * step), glm::vec3(0, 1, 0)) *
-                           glm::angleAxis(glm::radians(xvalue * step), glm::vec3(1, 0, 0)) *
-                           glm::angleAxis(glm::radians(zvalue * step), glm::vec3(0, 0, 1));
+    glm::quat turn(1.0f, 0.0f, 0.0f, 0.0f);
+    if (yvalue != 0.0f) {
+        turn = glm::angleAxis(glm::radians(yvalue * step), glm::vec3(0, 1, 0));
+    }
+    if (xvalue != 0.0f) {
+        turn = turn * glm::angleAxis(glm::radians(xvalue * step), glm::vec3(1, 0, 0));
+    }
+    if (zvalue != 0.0f) {
+        turn = turn * glm::angleAxis(glm::radians(zvalue * step), glm::vec3(0, 0, 1));
+    }
     transform().localRotation = glm::normalize(transform().localRotation * turn);
 }
 
