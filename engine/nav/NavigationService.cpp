@@ -1,7 +1,6 @@
 #include "engine/nav/NavigationService.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include <DetourCrowd.h>
 
 #include "engine/Log.h"
+#include "engine/SameBits.h"
 #include "engine/nav/CollectNavBoxes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/detail/NavMesh.h"
@@ -63,14 +63,6 @@ bool Finite(const glm::vec3& p) {
 
 float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
     return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-// Bit for bit, so a remembered answer is the one the search would give (and a word at a
-// time: wasm's library memcmp goes byte by byte).
-bool SamePoint(const glm::vec3& a, const glm::vec3& b) {
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
 }
 
 glm::vec3 ToVec(const float* p) {
@@ -360,7 +352,7 @@ NavMeshAgent::Recall& NavigationService::RecallOf(NavMeshAgent& agent) const {
 bool NavigationService::NearestToAim(NavMeshAgent& agent, const glm::vec3& p, glm::vec3* onMesh,
                                      uint64_t* polygon) const {
     NavMeshAgent::Recall& recall = RecallOf(agent);
-    if (!recall.aimKnown || !SamePoint(recall.aimedAt, p)) {
+    if (!recall.aimKnown || !SameBits(recall.aimedAt, p)) {
         if (!mesh_->FindNearest(p, &recall.nearest, &recall.nearestPolygon)) {
             recall.aimKnown = false;
             return false;
@@ -376,7 +368,7 @@ bool NavigationService::NearestToAim(NavMeshAgent& agent, const glm::vec3& p, gl
 bool NavigationService::StraightWalkClear(NavMeshAgent& agent, const glm::vec3& from,
                                           const glm::vec3& to) const {
     NavMeshAgent::Recall& recall = RecallOf(agent);
-    if (!recall.walkKnown || !SamePoint(recall.walkFrom, from) || !SamePoint(recall.walkTo, to)) {
+    if (!recall.walkKnown || !SameBits(recall.walkFrom, from) || !SameBits(recall.walkTo, to)) {
         recall.walkClear = mesh_->StraightWalkClear(from, to);
         recall.walkKnown = true;
         recall.walkFrom = from;
