@@ -13,6 +13,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kRoundSegments = 12;
 constexpr int kSphereRings = 8;
 constexpr float kCapsuleRatioStep = 0.1f;
+// Two triangles whose normals agree this closely are halves of one flat quad.
+constexpr float kSamePlane = 0.99999f;
 
 // Triangles are stored counter-clockwise seen from outside. Every shape is convex around
 // the origin, so a triangle facing the origin is simply turned round.
@@ -177,21 +179,66 @@ int PrimitiveMeshes::Find(Primitive primitive, const glm::vec3& size) {
     return mesh;
 }
 
-// Every triangle gets vertices of its own, carrying its outward normal, so the faces can
-// be lit once a vertex rather than once a pixel.
+// A triangle is lit from its last corner alone (OpenGL ES's provoking vertex), so each
+// face needs one corner of its own, carrying its normal, and shares the rest with its
+// neighbours: a sphere has a fifth of the vertices it would with every corner its own. The
+// two triangles of a flat quad share the corner they are lit from.
 int PrimitiveMeshes::Add(const std::vector<glm::vec3>& positions,
                          const std::vector<uint32_t>& indices) {
     Range range;
     range.first = static_cast<GLsizei>(indices_.size());
     range.count = static_cast<GLsizei>(indices.size());
+    const size_t firstVertex = vertices_.size();
+    std::vector<bool> lights;  // by vertex of this shape: some face is lit from it
+    const auto shared = [&](const glm::vec3& position) {
+        for (size_t v = firstVertex; v < vertices_.size(); ++v) {
+            if (vertices_[v].position == position) {
+                return v;
+            }
+        }
+        vertices_.push_back({position, glm::vec3(0.0f)});
+        lights.push_back(false);
+        return vertices_.size() - 1;
+    };
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const glm::vec3& a = positions[indices[i]];
-        const glm::vec3& b = positions[indices[i + 1]];
-        const glm::vec3& c = positions[indices[i + 2]];
-        const glm::vec3 normal = glm::normalize(glm::cross(b - a, c - a));
-        for (const glm::vec3& corner : {a, b, c}) {
-            indices_.push_back(static_cast<uint32_t>(vertices_.size()));
-            vertices_.push_back({corner, normal});
+        const glm::vec3 p[3] = {positions[indices[i]], positions[indices[i + 1]],
+                                positions[indices[i + 2]]};
+        const glm::vec3 normal = glm::normalize(glm::cross(p[1] - p[0], p[2] - p[0]));
+        size_t corner[3];
+        for (int k = 0; k < 3; ++k) {
+            corner[k] = shared(p[k]);
+        }
+        // Lit from a corner already lighting this face's plane, else from a free corner,
+        // else from a copy of one.
+        int lit = -1;
+        for (size_t v = firstVertex; v < vertices_.size() && lit < 0; ++v) {
+            for (int k = 0; k < 3; ++k) {
+                if (lights[v - firstVertex] && vertices_[v].position == p[k] &&
+                    glm::dot(vertices_[v].normal, normal) > kSamePlane) {
+                    corner[k] = v;
+                    lit = k;
+                    break;
+                }
+            }
+        }
+        for (int k = 0; k < 3 && lit < 0; ++k) {
+            if (!lights[corner[k] - firstVertex]) {
+                lit = k;
+            }
+        }
+        if (lit < 0) {
+            lit = 0;
+            vertices_.push_back({p[0], glm::vec3(0.0f)});
+            lights.push_back(false);
+            corner[0] = vertices_.size() - 1;
+        }
+        if (!lights[corner[lit] - firstVertex]) {
+            lights[corner[lit] - firstVertex] = true;
+            vertices_[corner[lit]].normal = normal;
+        }
+        // Turned round so the lit corner comes last; the winding stays.
+        for (int k = 1; k <= 3; ++k) {
+            indices_.push_back(static_cast<uint32_t>(corner[(lit + k) % 3]));
         }
     }
     ranges_.push_back(range);

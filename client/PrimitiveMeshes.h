@@ -16,7 +16,7 @@ enum class Primitive { Box, Plane, Cylinder, Sphere, Capsule };
 Primitive ParsePrimitive(const std::string& name);
 
 // The unit shapes every MeshRenderer is drawn from, in one vertex and one index buffer
-// (each triangle's corners its own, with the face's outward normal):
+// (each triangle's last corner carrying the face's outward normal, the others shared):
 // a box, plane, cylinder and sphere of extent 1 around the origin, and capsules by their
 // height-to-width ratio (a capsule's round ends must not stretch with its height), each
 // made the first time it is asked for.

@@ -31,6 +31,12 @@ const T* Exactly(const engine::Component& component) {
     return &typeid(component) == &typeid(T) ? static_cast<const T*>(&component) : nullptr;
 }
 
+template <class T>
+const T* Drawn(const engine::Component& component) {
+    const T* exact = Exactly<T>(component);
+    return exact != nullptr && component.enabled() ? exact : nullptr;
+}
+
 float PunchOf(const engine::SceneObject& object, const std::vector<ScalePunch>& punches) {
     for (const ScalePunch& punch : punches) {
         if (punch.target == &object) {
@@ -90,14 +96,15 @@ void SceneSnapshot::Visit(const engine::SceneObject& object, Context context,
     }
     context.parent = world;
 
+    // Each component's type is asked before its enabled flag: the type is at the start of
+    // the component, the flag further in and often on the next cache line, and most
+    // components (the game's own, colliders) are drawn by none of these, so their flag
+    // is never fetched.
     for (const auto& component : object.components()) {
-        if (!component->enabled()) {
-            continue;
-        }
-        if (const auto* animator = Exactly<engine::Animator>(*component)) {
+        if (const auto* animator = Drawn<engine::Animator>(*component)) {
             context.figure = static_cast<int>(figures.size());
             figures.push_back({animator, &object, world});
-        } else if (const auto* canvas = Exactly<engine::Canvas>(*component)) {
+        } else if (const auto* canvas = Drawn<engine::Canvas>(*component)) {
             context.canvas = -1;
             if (canvas->screenSpace && !foundScreenCanvas_) {
                 referenceSize = canvas->referenceSize;
@@ -110,16 +117,13 @@ void SceneSnapshot::Visit(const engine::SceneObject& object, Context context,
         }
     }
     for (const auto& component : object.components()) {
-        if (!component->enabled()) {
-            continue;
-        }
-        if (const auto* renderer = Exactly<engine::MeshRenderer>(*component)) {
+        if (const auto* renderer = Drawn<engine::MeshRenderer>(*component)) {
             glm::mat4 shape = glm::translate(world, renderer->center);
             shape[0] *= renderer->size.x;
             shape[1] *= renderer->size.y;
             shape[2] *= renderer->size.z;
             meshes.push_back({renderer, shape, context.figure});
-        } else if (const auto* widget = Exactly<engine::Widget>(*component)) {
+        } else if (const auto* widget = Drawn<engine::Widget>(*component)) {
             WidgetItem item{widget, context.punch, context.canvas};
             (context.canvas >= 0 ? worldWidgets : screenWidgets).push_back(item);
         }
