@@ -96,11 +96,12 @@ void BM_SaveCommit(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCommit)->Unit(benchmark::kMicrosecond)->Iterations(20000)->UseRealTime();
 
-// The same frames at 60 a second, as the desktop game plays them: a minute of play.
+// The same frames at 60 a second, as the desktop game plays them: ten thousand frames,
+// nearly three minutes of play, so a run meets the checkpoints of a long session.
 void BM_SaveCommitAt60Hz(benchmark::State& state) {
     SaveCommit(state, std::chrono::microseconds(16667));
 }
-BENCHMARK(BM_SaveCommitAt60Hz)->Unit(benchmark::kMicrosecond)->Iterations(3600)->UseRealTime();
+BENCHMARK(BM_SaveCommitAt60Hz)->Unit(benchmark::kMicrosecond)->Iterations(10000)->UseRealTime();
 
 // Storage that keeps the last text, as localStorage does, without the browser's own cost.
 class HeldText final : public engine::KeyValueStorage {
