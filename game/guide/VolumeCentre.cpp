@@ -25,12 +25,11 @@ glm::vec3 VolumeCentre(const engine::SceneObject& object) {
 }
 
 glm::vec3 RememberedVolumeCentre::Of(const engine::SceneObject& object) {
-    if (object_ != &object || componentsVersion_ != object.componentsVersion()) {
+    if (componentsVersion_ != object.componentsVersion()) {
         colliders_.clear();
         for (const engine::Collider* collider : object.GetComponents<engine::Collider>()) {
             colliders_.push_back(collider);
         }
-        object_ = &object;
         componentsVersion_ = object.componentsVersion();
     }
     return FirstTriggerCentre(colliders_, object);

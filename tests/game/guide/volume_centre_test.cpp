@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                                auto* spare = p.pad->AddComponent<BoxCollider>();
                                spare->isTrigger = true;
                                spare->size = {7.0f, 2.0f, 1.0f};
-                               p.world.Step();
+                               p.remembered.Of(*p.pad);
                                p.world.Destroy(p.trigger);
                                p.world.Step();
                            }},
