@@ -5,8 +5,20 @@
 
 namespace engine {
 
+namespace {
+
+uint64_t NextComponentsVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
 SceneObject::SceneObject(World& world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(*this) {}
+    : world_(world),
+      name_(std::move(name)),
+      transform_(*this),
+      componentsVersion_(NextComponentsVersion()) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -32,6 +44,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     raw->owner_ = this;
     componentSteps_ |= raw->steps_;
     components_.push_back(std::move(component));
+    ComponentsChanged();
     world_.RegisterComponent(raw);
     return raw;
 }
@@ -49,6 +62,10 @@ void SceneObject::OnParentChanged() {
     } else {
         world_.DeactivateTree(*this);
     }
+}
+
+void SceneObject::ComponentsChanged() {
+    componentsVersion_ = NextComponentsVersion();
 }
 
 void SceneObject::RefreshActiveInHierarchy() {

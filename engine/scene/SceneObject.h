@@ -58,6 +58,9 @@ public:
     Component* AddComponent(std::unique_ptr<Component> component);
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added here or removed: for caches of what is on it.
+    // Never handed out twice, so it also tells one object from another made in its place.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     // False when no component ever added here has the step.
     bool anyComponentHasStep(uint8_t step) const { return (componentSteps_ & step) != 0; }
 
@@ -66,6 +69,7 @@ private:
     friend class World;
     void OnParentChanged();
     void RefreshActiveInHierarchy();
+    void ComponentsChanged();
 
     World& world_;
     std::string name_;
@@ -77,6 +81,7 @@ private:
     uint64_t order_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsVersion_ = 0;
     uint8_t componentSteps_ = 0;  // every step of any component added
 };
 

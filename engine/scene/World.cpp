@@ -533,6 +533,7 @@ void World::CompactLists() {
             list.erase(
                 std::remove_if(list.begin(), list.end(), [](const auto& c) { return !c->alive(); }),
                 list.end());
+            object->ComponentsChanged();
         }
     }
     lostComponents_.clear();

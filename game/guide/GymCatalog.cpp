@@ -3,7 +3,6 @@
 #include <map>
 
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -191,18 +190,6 @@ void ReadUpgradeRow(Row row, const engine::Component& seller, State* state) {
 
 }  // namespace
 
-glm::vec3 VolumeCentre(const engine::SceneObject& object) {
-    for (const engine::Collider* collider : object.GetComponents<engine::Collider>()) {
-        if (collider->isTrigger) {
-            const engine::Bounds bounds = collider->WorldBounds();
-            glm::vec3 centre = (bounds.min + bounds.max) * 0.5f;
-            centre.y = bounds.min.y;
-            return centre;
-        }
-    }
-    return object.transform().position();
-}
-
 void GymCatalog::Add(std::string name, Kind kind, Row row, engine::Component* seller) {
     Item item;
     item.name = std::move(name);
@@ -264,7 +251,7 @@ GymCatalog::State GymCatalog::Read(const Item& item, const engine::PreferenceSto
         return state;
     }
     state.exists = true;
-    state.standAt = VolumeCentre(seller->gameObject());
+    state.standAt = item.standAt.Of(seller->gameObject());
     switch (item.kind) {
         case Kind::Room:
             ReadRoom(static_cast<const BuyRooms&>(*seller), prefs, &state);

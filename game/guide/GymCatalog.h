@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Ref.h"
+#include "game/guide/VolumeCentre.h"
 
 namespace engine {
 class Button;
@@ -15,10 +16,6 @@ class PreferenceStore;
 class SceneObject;
 class World;
 }  // namespace engine
-
-// The middle of the first trigger volume on the object, at floor height: where a pad is
-// stood on.
-glm::vec3 VolumeCentre(const engine::SceneObject& object);
 
 // Everything the gym sells, found in a loaded scene (hidden rooms included): room pads,
 // the tutorial's pads, gym equipment, grocery machines, the attendant's hire and every
@@ -45,7 +42,8 @@ public:
         std::string name;  // the seller's place in the scene tree, and the row
         Kind kind = Kind::Room;
         Row row = Row::None;
-        engine::Ref<engine::Component> seller;  // the pad or station the avatar stands on
+        engine::Ref<engine::Component> seller;   // the pad or station the avatar stands on
+        mutable RememberedVolumeCentre standAt;  // read on every frame by several callers
     };
 
     // What one item is like now.
