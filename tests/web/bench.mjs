@@ -19,11 +19,6 @@ const PAGE_DIR = path.resolve(option("--page", path.join(ROOT, "build/web")));
 const OUT = path.resolve(option("--out", path.join(ROOT, "build/bench/web.json")));
 const QUERY = option("--query", "");
 const RUNS = 5;
-// Chromium paces its frames to the 60 Hz display it makes believe it has, which would hide
-// whether the page could draw more; the budgets ask what it can reach, so the bench lifts
-// that cap (the tests keep it). The rates count the frames the game drew: uncapped, the
-// browser may show fewer of them than that.
-const UNCAPPED = ["--disable-gpu-vsync", "--disable-frame-rate-limit"];
 
 const spread = (values) => ({
   min: Math.min(...values),
@@ -73,10 +68,9 @@ async function download(browser) {
 }
 
 async function main() {
-  const browser = await launchChromium(UNCAPPED);
+  const browser = await launchChromium();
   const server = await serve(PAGE_DIR);
   const result = {
-    chromium_flags: UNCAPPED,
     // The browser draws on every core it may use, so its rates say little without these.
     cores: os.availableParallelism(),
     load_average_1min: os.loadavg()[0],

@@ -81,8 +81,8 @@ export async function serve(dir) {
 }
 
 // The chromium on PATH (or $CHROMIUM), drawing WebGL 2 on the CPU with SwiftShader, and
-// quiet on this machine's closed network; extraArgs are more of its command-line flags.
-export async function launchChromium(extraArgs = []) {
+// quiet on this machine's closed network.
+export async function launchChromium() {
   let executablePath = process.env.CHROMIUM;
   if (!executablePath) {
     try {
@@ -102,7 +102,6 @@ export async function launchChromium(extraArgs = []) {
     "--no-first-run",
   ];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  args.push(...extraArgs);
   return chromium.launch({ executablePath, headless: true, args });
 }
 
