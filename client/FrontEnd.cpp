@@ -257,7 +257,7 @@ const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* outpu
     const RenderTarget* drawn = &scene_;
     if (onSceneCanvas) {
         // The interface goes onto a clear window, the 3D view showing through.
-        sceneCanvas_.End();
+        sceneCanvas_.UseInterface();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);

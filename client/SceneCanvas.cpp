@@ -49,15 +49,6 @@ void SceneCanvas::Begin(glm::ivec2 size) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneCanvas::End() const {
-    // A clear of the alpha alone: far cheaper than a pass over every pixel.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    UseInterface();
-}
-
 void SceneCanvas::UseScene() const {
     if (scene_ != 0) {
         emscripten_webgl_make_context_current(scene_);
@@ -80,7 +71,6 @@ bool SceneCanvas::Open(const std::string& selector, std::string* error) {
 }
 
 void SceneCanvas::Begin(glm::ivec2) {}
-void SceneCanvas::End() const {}
 void SceneCanvas::UseScene() const {}
 void SceneCanvas::UseInterface() const {}
 

@@ -25,11 +25,9 @@ public:
     bool open() const { return scene_ != 0; }
 
     // Makes the 3D view's context current, its canvas `size` pixels, and binds its
-    // framebuffer.
+    // framebuffer. The picture's alpha stays as the passes leave it: the page shows the
+    // canvas over black, where alpha changes nothing.
     void Begin(glm::ivec2 size);
-    // Makes the picture opaque, whatever the shadows left in its alpha, and the
-    // interface's context current again.
-    void End() const;
     // The 3D view's context current, for making what its passes draw with; neither does
     // anything while it is not open.
     void UseScene() const;
