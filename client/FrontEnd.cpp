@@ -89,11 +89,21 @@ bool FrontEnd::Open(const FrontEndOptions& options, std::string* error) {
     windowOptions.size = options.size;
     windowOptions.fullscreen = options.fullscreen;
     windowOptions.hidden = options.hidden;
+    windowOptions.transparent = !options.sceneCanvas.empty();
     if (!window_.Open(windowOptions, error)) {
         return false;
     }
-    if (!GlIsEnough(error) || !meshes_.Init(error) || !batch_.Init(error) ||
-        !stretch_.Init(error) || !LoadFont(options.fontPath, error)) {
+    if (!GlIsEnough(error)) {
+        return false;
+    }
+    if (!options.sceneCanvas.empty() && !sceneCanvas_.Open(options.sceneCanvas, error)) {
+        return false;
+    }
+    sceneCanvas_.UseScene();
+    const bool meshesMade = meshes_.Init(error);
+    sceneCanvas_.UseInterface();
+    if (!meshesMade || !batch_.Init(error) || !stretch_.Init(error) ||
+        !LoadFont(options.fontPath, error)) {
         return false;
     }
     font_.InitAtlas();
@@ -217,7 +227,15 @@ glm::ivec2 FrontEnd::SceneSize(glm::ivec2 viewport) const {
 
 const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* output) {
     const glm::ivec2 sceneSize = SceneSize(viewport);
-    if (!scene_.Bind(sceneSize)) {
+    // With a canvas of its own, the 3D view is there and nowhere else: its passes live in
+    // that canvas's context.
+    const bool onSceneCanvas = sceneCanvas_.open();
+    if (onSceneCanvas) {
+        if (output != nullptr) {
+            return nullptr;
+        }
+        sceneCanvas_.Begin(sceneSize);
+    } else if (!scene_.Bind(sceneSize)) {
         return nullptr;
     }
     snapshot_.Gather(world_, feedback_.punches());
@@ -237,7 +255,14 @@ const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* outpu
     // and the interface drawn there at its own resolution. The stretch is drawn, not
     // blitted: software rasterisers scale a blit on one thread.
     const RenderTarget* drawn = &scene_;
-    if (sceneSize != viewport) {
+    if (onSceneCanvas) {
+        // The interface goes onto a clear window, the 3D view showing through.
+        sceneCanvas_.UseInterface();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawn = nullptr;
+    } else if (sceneSize != viewport) {
         if (output == nullptr) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         } else if (!output->Bind(viewport)) {

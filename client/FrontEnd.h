@@ -17,6 +17,7 @@
 #include "client/MeshPass.h"
 #include "client/Particles.h"
 #include "client/RenderTarget.h"
+#include "client/SceneCanvas.h"
 #include "client/SceneSnapshot.h"
 #include "client/SoundBank.h"
 #include "client/StretchPass.h"
@@ -47,6 +48,9 @@ struct FrontEndOptions {
     // an interface at full resolution. 0: no limit (on the desktop's software renderer,
     // stretching a capped view costs about what drawing the pixels would).
     double maxScenePixels = 0;
+    // A page's canvas (a selector) for the 3D view, under the window's, which then holds
+    // only the interface; empty: the window shows both.
+    std::string sceneCanvas;
 };
 
 // The desktop front end of one world: a window, the renderer (meshes, shadows, motion,
@@ -110,7 +114,8 @@ private:
     void SaveScreenshot();
 
     engine::World& world_;
-    Window window_;  // first in, last out: every GL object below needs its context
+    Window window_;            // first in, last out: every GL object below needs its context
+    SceneCanvas sceneCanvas_;  // where open, meshes_ and scene_ live in its context
     Font font_;
     Batch2D batch_;
     StretchPass stretch_;

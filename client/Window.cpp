@@ -66,6 +66,7 @@ bool Window::Open(const Options& options, std::string* error) {
     // the desktop keeps one for drivers that offer no context without.
 #if defined(__EMSCRIPTEN__)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, options.transparent ? 8 : 0);
 #else
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 #endif

@@ -16,7 +16,8 @@ public:
     struct Options {
         glm::ivec2 size{540, 960};
         bool fullscreen = false;
-        bool hidden = false;  // never shown: frames go to offscreen targets only
+        bool hidden = false;       // never shown: frames go to offscreen targets only
+        bool transparent = false;  // an alpha channel the page shows through
     };
 
     Window() = default;

@@ -25,6 +25,8 @@ constexpr const char* kFont = "/fonts/pumpwick.ttf";
 // A phone keeps its frame rate with the 3D view at about a 540 × 960 screen's pixels; the
 // interface still gets every device pixel.
 constexpr int kScenePixels = 540 * 960;
+// The page's canvas for the 3D view, under SDL's: the browser scales it to the screen.
+constexpr const char* kSceneCanvas = "#scene";
 
 struct Page {
     BrowserStorage storage;
@@ -180,6 +182,7 @@ int main() {
     frontEndOptions.fontPath = kFont;
     frontEndOptions.sound = PageOption("sound", 1) != 0;
     frontEndOptions.maxScenePixels = PageOption("scenePixels", kScenePixels);
+    frontEndOptions.sceneCanvas = kSceneCanvas;
     page.frontEnd = std::make_unique<client::FrontEnd>(page.session->world());
     if (!page.frontEnd->Open(frontEndOptions, &error)) {
         return Fail(error);

@@ -5,8 +5,9 @@
 //   five two-second windows each;
 //   everything the page downloads, gzipped.
 //   node tests/web/bench.mjs [--page DIR] [--out FILE] [--query TEXT]
-// (default build/bench/web.json); --query adds page options to the full gym's address
-// (scenePixels=100000), to see what each part of a frame costs.
+// (default build/bench/web.json, with a picture of each measured gym beside it); --query
+// adds page options to the full gym's address (scenePixels=100000), to see what each part
+// of a frame costs.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -39,7 +40,8 @@ async function firstFrames(browser, server) {
   return spread(seconds);
 }
 
-async function framesPerSecond(browser, server, contextOptions) {
+// Leaves a picture of the gym it measured beside the figures, as <name>.png.
+async function framesPerSecond(browser, server, name, contextOptions) {
   const context = await browser.newContext(contextOptions);
   const page = await openGame(context, server.url + "?fullGym=1" + (QUERY ? "&" + QUERY : ""));
   await play(page, 1);
@@ -51,6 +53,8 @@ async function framesPerSecond(browser, server, contextOptions) {
     const after = await state(page);
     rates.push(((after.frame - before.frame) * 1000) / (Date.now() - started));
   }
+  fs.mkdirSync(path.dirname(OUT), { recursive: true });
+  await page.screenshot({ path: path.join(path.dirname(OUT), `${name}.png`) });
   await context.close();
   return spread(rates);
 }
@@ -75,13 +79,13 @@ async function main() {
     cores: os.availableParallelism(),
     load_average_1min: os.loadavg()[0],
     first_frame_s: await firstFrames(browser, server),
-    fps_540x960: await framesPerSecond(browser, server, {
+    fps_540x960: await framesPerSecond(browser, server, "fps_540x960", {
       viewport: { width: 540, height: 960 },
       deviceScaleFactor: 1,
       hasTouch: true,
       isMobile: true,
     }),
-    fps_412x915x2_625: await framesPerSecond(browser, server, PHONE),
+    fps_412x915x2_625: await framesPerSecond(browser, server, "fps_412x915x2_625", PHONE),
     download: await download(browser),
   };
   await server.close();

@@ -78,6 +78,31 @@ const tests = [
     },
   },
   {
+    name:
+      "the 3D view is drawn with no more than 540 × 960's pixels, " +
+      "under an interface with every device pixel",
+    async run({ context, server }) {
+      const page = await openGame(context, server.url);
+      await play(page, 0.5);
+      const sizes = await page.evaluate(() =>
+        ["scene", "canvas"].map((id) => {
+          const canvas = document.getElementById(id);
+          return canvas && { width: canvas.width, height: canvas.height };
+        }),
+      );
+      const [scene, ui] = sizes;
+      expect(scene, "no canvas of its own for the 3D view");
+      const device = PHONE.viewport.width * PHONE.deviceScaleFactor;
+      const across = `${ui.width} pixels across, not ${device}`;
+      expect(Math.abs(ui.width - device) <= 1, `the interface has ${across}`);
+      const shape = `the 3D view is ${scene.width} × ${scene.height}, the screen ${ui.width} × ${ui.height}`;
+      expect(scene.width * scene.height <= 540 * 960, shape);
+      const aspect = scene.width / scene.height / (ui.width / ui.height);
+      expect(Math.abs(aspect - 1) < 0.01, shape);
+      return page;
+    },
+  },
+  {
     name: "a touch drag walks the avatar the way it was dragged and lifting the finger stops it",
     async run({ context, server }) {
       const page = await openGame(context, server.url);
