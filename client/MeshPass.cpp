@@ -110,6 +110,11 @@ void SetStripes(const engine::MeshRenderer& renderer, float* stripes) {
     stripes[2] = renderer.textureOffset.y - std::floor(renderer.textureOffset.y);
 }
 
+// Floors are the wide, thin renderers: ground, rooms, streets, mats.
+bool IsFloor(const glm::vec3& extent) {
+    return extent.y < 0.3f && 4.0f * extent.x * extent.z > kFloorArea;
+}
+
 glm::vec3 HalfExtent(const glm::mat4& m) {
     glm::vec3 extent;
     for (int axis = 0; axis < 3; ++axis) {
@@ -191,12 +196,11 @@ void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>&
     glBindVertexArray(0);
 }
 
-// Floors are the wide, thin renderers: ground, rooms, streets, mats.
 void MeshPass::FindFloors(const std::vector<glm::mat4>& posed) {
     floors_.clear();
     for (const glm::mat4& m : posed) {
         const glm::vec3 extent = HalfExtent(m);
-        if (extent.y < 0.3f && 4.0f * extent.x * extent.z > kFloorArea) {
+        if (IsFloor(extent)) {
             floors_.push_back({m[3].y + extent.y, m[3].x - extent.x, m[3].z - extent.z,
                                m[3].x + extent.x, m[3].z + extent.z});
         }
@@ -223,6 +227,7 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
     }
     shadows_.clear();
     translucent_.clear();
+    floorsSeen_.clear();
     FindFloors(posed);
 
     for (size_t i = 0; i < posed.size(); ++i) {
@@ -252,6 +257,8 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
             const float depth = camera.Depth(centre);
             if (renderer.color.a < 255) {
                 translucent_.push_back({depth, mesh, instance});
+            } else if (IsFloor(extent)) {
+                floorsSeen_.push_back({centre.y + extent.y, mesh, instance});
             } else {
                 byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
             }
@@ -323,7 +330,14 @@ void MeshPass::DrawSolids(const CameraView& camera) {
             uploaded_.push_back(item.instance);
         }
     }
-    for (const Translucent& item : translucent_) {
+    // Floors go last, the highest first: whatever stands on them, and a mat over a room
+    // over the ground, is nearer the camera, so the depth test spares most of their pixels.
+    std::sort(floorsSeen_.begin(), floorsSeen_.end(),
+              [](const Ordered& a, const Ordered& b) { return a.key > b.key; });
+    for (const Ordered& item : floorsSeen_) {
+        uploaded_.push_back(item.instance);
+    }
+    for (const Ordered& item : translucent_) {
         uploaded_.push_back(item.instance);
     }
     glBindVertexArray(meshArray_);
@@ -342,16 +356,29 @@ void MeshPass::DrawSolids(const CameraView& camera) {
         if (count == 0) {
             continue;
         }
-        PointInstances(first);
-        const PrimitiveMeshes::Range& range = meshes_.range(static_cast<int>(mesh));
-        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
-                                static_cast<GLsizei>(count));
-        // Handed over at once, so a software renderer's threads rasterise this shape
-        // while this thread prepares the next, instead of waiting for the whole frame.
-        glFlush();
+        DrawInstances(static_cast<int>(mesh), first, count);
         first += count;
     }
+    // Runs of floors of one shape, each one draw.
+    for (size_t run = 0; run < floorsSeen_.size();) {
+        size_t end = run + 1;
+        while (end < floorsSeen_.size() && floorsSeen_[end].mesh == floorsSeen_[run].mesh) {
+            ++end;
+        }
+        DrawInstances(floorsSeen_[run].mesh, first + run, end - run);
+        run = end;
+    }
+}
+
+void MeshPass::DrawInstances(int mesh, size_t firstInstance, size_t count) {
+    PointInstances(firstInstance);
+    const PrimitiveMeshes::Range& range = meshes_.range(mesh);
+    glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
+    // Handed over at once, so a software renderer's threads rasterise this shape
+    // while this thread prepares the next, instead of waiting for the whole frame.
+    glFlush();
 }
 
 void MeshPass::DrawShadows(const CameraView& camera) {
@@ -384,9 +411,9 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
     if (translucent_.empty()) {
         return;
     }
-    // The instance buffer holds them after the solids, in the order collected; they are
+    // The instance buffer holds them after the solids and floors, in the order collected; they are
     // drawn far to near by index.
-    size_t first = 0;
+    size_t first = floorsSeen_.size();
     for (const std::vector<Sorted>& list : byMesh_) {
         first += list.size();
     }
@@ -395,7 +422,7 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
         order_[i] = i;
     }
     std::sort(order_.begin(), order_.end(),
-              [this](size_t a, size_t b) { return translucent_[a].depth > translucent_[b].depth; });
+              [this](size_t a, size_t b) { return translucent_[a].key > translucent_[b].key; });
     glBindVertexArray(meshArray_);
     solid_.Use();
     glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,

@@ -15,8 +15,9 @@
 namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
-// stripes moved by its texture offset): one instanced draw per shape
-// for the opaque ones (near to far, so hidden floors cost little), then soft shadows (a
+// stripes moved by its texture offset): one instanced draw per shape for the opaque ones
+// (near to far), the floors after them (highest first), so hidden pixels cost little;
+// then soft shadows (a
 // blurred dark ellipse under each caster, on the highest floor below it, one for casters
 // stacked on the same spot; where several overlap the darkest counts, so the target needs
 // an alpha channel), then the
@@ -50,8 +51,10 @@ private:
         float top;
         float minX, minZ, maxX, maxZ;
     };
-    struct Translucent {
-        float depth;
+    // An instance drawn in an order of its own: a floor by its top, a see-through one by
+    // its depth.
+    struct Ordered {
+        float key;
         int mesh;
         Instance instance;
     };
@@ -64,6 +67,7 @@ private:
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
     void DrawTranslucent(const CameraView& camera);
+    void DrawInstances(int mesh, size_t firstInstance, size_t count);
     void PointInstances(size_t firstInstance);
 
     PrimitiveMeshes meshes_;
@@ -78,7 +82,8 @@ private:
     std::vector<std::vector<Sorted>> byMesh_;
     std::vector<Instance> uploaded_;
     std::vector<Shadow> shadows_;
-    std::vector<Translucent> translucent_;
+    std::vector<Ordered> floorsSeen_;
+    std::vector<Ordered> translucent_;
     std::vector<size_t> order_;
     std::vector<Floor> floors_;
 };
