@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "client/HiddenFloors.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace client {
@@ -113,6 +114,13 @@ void SetStripes(const engine::MeshRenderer& renderer, float* stripes) {
 // Floors are the wide, thin renderers: ground, rooms, streets, mats.
 bool IsFloor(const glm::vec3& extent) {
     return extent.y < 0.3f && 4.0f * extent.x * extent.z > kFloorArea;
+}
+
+// Square to the world's axes, so that its footprint is its extent.
+bool Upright(const glm::mat4& m) {
+    constexpr float kLean = 1e-6f;
+    return std::abs(m[0][1]) < kLean && std::abs(m[0][2]) < kLean && std::abs(m[1][0]) < kLean &&
+           std::abs(m[1][2]) < kLean && std::abs(m[2][0]) < kLean && std::abs(m[2][1]) < kLean;
 }
 
 glm::vec3 HalfExtent(const glm::mat4& m) {
@@ -228,6 +236,7 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
     shadows_.clear();
     translucent_.clear();
     floorsSeen_.clear();
+    cuttableFloors_.clear();
     FindFloors(posed);
 
     for (size_t i = 0; i < posed.size(); ++i) {
@@ -258,7 +267,11 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
             if (renderer.color.a < 255) {
                 translucent_.push_back({depth, mesh, instance});
             } else if (IsFloor(extent)) {
-                floorsSeen_.push_back({centre.y + extent.y, mesh, instance});
+                // Plain upright boxes can be cut into pieces without changing a pixel.
+                const bool cuttable =
+                    primitive == Primitive::Box && Upright(posed[i]) && instance.stripes[0] == 0.0f;
+                (cuttable ? cuttableFloors_ : floorsSeen_)
+                    .push_back({centre.y + extent.y, mesh, instance});
             } else {
                 byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
             }
@@ -284,6 +297,30 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
             {centre.x, ground + kShadowLift, centre.z, radii.x, radii.y, 0.42f * fade * bulk});
     }
     MergeSameShadows();
+    CutHiddenFloors();
+}
+
+// Only the pieces of the plain floors that higher ones leave in view are drawn.
+void MeshPass::CutHiddenFloors() {
+    floorBoxes_.clear();
+    for (const Ordered& floor : cuttableFloors_) {
+        const glm::mat4& m = floor.instance.model;
+        const glm::vec3 extent = HalfExtent(m);
+        floorBoxes_.push_back({m[3].x - extent.x, m[3].z - extent.z, m[3].x + extent.x,
+                               m[3].z + extent.z, m[3].y - extent.y, m[3].y + extent.y});
+    }
+    VisibleFloorParts(floorBoxes_, &floorParts_);
+    for (const FloorPart& part : floorParts_) {
+        const Ordered& floor = cuttableFloors_[part.floor];
+        const FloorBox& whole = floorBoxes_[part.floor];
+        Ordered piece = floor;
+        glm::mat4& m = piece.instance.model;
+        m[0] *= (part.box.maxX - part.box.minX) / (whole.maxX - whole.minX);
+        m[2] *= (part.box.maxZ - part.box.minZ) / (whole.maxZ - whole.minZ);
+        m[3].x = 0.5f * (part.box.minX + part.box.maxX);
+        m[3].z = 0.5f * (part.box.minZ + part.box.maxZ);
+        floorsSeen_.push_back(piece);
+    }
 }
 
 // A stack of bills casts one ellipse per bill, the same but for its strength. Only the

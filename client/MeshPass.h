@@ -9,6 +9,7 @@
 #include "client/CameraView.h"
 #include "client/Gl.h"
 #include "client/GlProgram.h"
+#include "client/HiddenFloors.h"
 #include "client/PrimitiveMeshes.h"
 #include "client/SceneSnapshot.h"
 
@@ -16,7 +17,8 @@ namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
 // stripes moved by its texture offset): one instanced draw per shape for the opaque ones
-// (near to far), the floors after them (highest first), so hidden pixels cost little;
+// (near to far), the floors after them (highest first, less what higher floors resting on
+// them hide), so hidden pixels cost little;
 // then soft shadows (a
 // blurred dark ellipse under each caster, on the highest floor below it, one for casters
 // stacked on the same spot; where several overlap the darkest counts, so the target needs
@@ -64,6 +66,7 @@ private:
     void FindFloors(const std::vector<glm::mat4>& posed);
     float GroundBelow(float x, float z, float bottom) const;
     void MergeSameShadows();
+    void CutHiddenFloors();
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
     void DrawTranslucent(const CameraView& camera);
@@ -83,6 +86,9 @@ private:
     std::vector<Instance> uploaded_;
     std::vector<Shadow> shadows_;
     std::vector<Ordered> floorsSeen_;
+    std::vector<Ordered> cuttableFloors_;
+    std::vector<FloorBox> floorBoxes_;
+    std::vector<FloorPart> floorParts_;
     std::vector<Ordered> translucent_;
     std::vector<size_t> order_;
     std::vector<Floor> floors_;
