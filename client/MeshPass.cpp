@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 
+#include <glm/matrix.hpp>
+
 #include "client/HiddenFloors.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -182,8 +184,13 @@ bool MeshPass::Init(std::string* error) {
 }
 
 void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
-                    const CameraView& camera) {
+                    const CameraView& camera, const glm::vec3& sky) {
     Collect(snapshot, posed, camera);
+    // Where a floor fills the whole view no sky shows, and clearing to it would only write
+    // every pixel once more.
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(FloorFillsView(camera) ? GL_DEPTH_BUFFER_BIT
+                                   : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -202,6 +209,41 @@ void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>&
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+    // Handed over at once, so a software renderer's threads rasterise the 3D view while
+    // this thread lays out the interface.
+    glFlush();
+}
+
+// Whether one plain floor is under every pixel: the screen's corners, seen through, meet its
+// top inside it and between the near and far planes. The view of a plane is the figure its
+// corners make, and a floor's top is convex, so the corners are enough.
+bool MeshPass::FloorFillsView(const CameraView& camera) const {
+    const glm::mat4 unproject = glm::inverse(camera.viewProjection);
+    glm::vec3 nearPoints[4];
+    glm::vec3 farPoints[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = (corner & 1) != 0 ? 1.0f : -1.0f;
+        const float y = (corner & 2) != 0 ? 1.0f : -1.0f;
+        const glm::vec4 nearPoint = unproject * glm::vec4(x, y, -1.0f, 1.0f);
+        const glm::vec4 farPoint = unproject * glm::vec4(x, y, 1.0f, 1.0f);
+        nearPoints[corner] = glm::vec3(nearPoint) / nearPoint.w;
+        farPoints[corner] = glm::vec3(farPoint) / farPoint.w;
+    }
+    for (const FloorBox& floor : floorBoxes_) {
+        bool fills = true;
+        for (int corner = 0; corner < 4 && fills; ++corner) {
+            const glm::vec3& from = nearPoints[corner];
+            const glm::vec3 along = farPoints[corner] - from;
+            const float t = along.y != 0.0f ? (floor.top - from.y) / along.y : -1.0f;
+            const glm::vec3 hit = from + along * t;
+            fills = t >= 0.0f && t <= 1.0f && hit.x >= floor.minX && hit.x <= floor.maxX &&
+                    hit.z >= floor.minZ && hit.z <= floor.maxZ;
+        }
+        if (fills) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void MeshPass::FindFloors(const std::vector<glm::mat4>& posed) {
@@ -413,9 +455,6 @@ void MeshPass::DrawInstances(int mesh, size_t firstInstance, size_t count) {
     glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                             reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
                             static_cast<GLsizei>(count));
-    // Handed over at once, so a software renderer's threads rasterise this shape
-    // while this thread prepares the next, instead of waiting for the whole frame.
-    glFlush();
 }
 
 void MeshPass::DrawShadows(const CameraView& camera) {

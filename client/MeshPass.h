@@ -32,8 +32,10 @@ public:
     MeshPass& operator=(const MeshPass&) = delete;
 
     bool Init(std::string* error);
+    // Clears the target's depth, and its colour to the sky unless a floor fills the view,
+    // then draws.
     void Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
-              const CameraView& camera);
+              const CameraView& camera, const glm::vec3& sky);
 
 private:
     struct Instance {
@@ -67,6 +69,7 @@ private:
     float GroundBelow(float x, float z, float bottom) const;
     void MergeSameShadows();
     void CutHiddenFloors();
+    bool FloorFillsView(const CameraView& camera) const;
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
     void DrawTranslucent(const CameraView& camera);
