@@ -23,7 +23,7 @@ namespace client {
 namespace {
 
 // A light sky behind the gym.
-constexpr float kSky[3] = {0.63f, 0.80f, 0.90f};
+constexpr glm::vec3 kSky{0.63f, 0.80f, 0.90f};
 // A character every label font must have: the game's labels are Chinese.
 constexpr uint32_t kChineseProbe = 0x7EA7;  // 级
 
@@ -246,9 +246,7 @@ const RenderTarget* FrontEnd::DrawFrame(glm::ivec2 viewport, RenderTarget* outpu
     motion_.Pose(snapshot_, &posed_);
 
     glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    meshes_.Draw(snapshot_, posed_, camera);
+    meshes_.Draw(snapshot_, posed_, camera, kSky);
 
     // At full size the interface goes straight onto the scene, which the window then gets
     // as it is; otherwise the scene is stretched onto the output (the window when null)

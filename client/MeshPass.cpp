@@ -4,6 +4,9 @@
 #include <cmath>
 #include <tuple>
 
+#include <glm/matrix.hpp>
+
+#include "client/HiddenFloors.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace client {
@@ -110,6 +113,18 @@ void SetStripes(const engine::MeshRenderer& renderer, float* stripes) {
     stripes[2] = renderer.textureOffset.y - std::floor(renderer.textureOffset.y);
 }
 
+// Floors are the wide, thin renderers: ground, rooms, streets, mats.
+bool IsFloor(const glm::vec3& extent) {
+    return extent.y < 0.3f && 4.0f * extent.x * extent.z > kFloorArea;
+}
+
+// Square to the world's axes, so that its footprint is its extent.
+bool Upright(const glm::mat4& m) {
+    constexpr float kLean = 1e-6f;
+    return std::abs(m[0][1]) < kLean && std::abs(m[0][2]) < kLean && std::abs(m[1][0]) < kLean &&
+           std::abs(m[1][2]) < kLean && std::abs(m[2][0]) < kLean && std::abs(m[2][1]) < kLean;
+}
+
 glm::vec3 HalfExtent(const glm::mat4& m) {
     glm::vec3 extent;
     for (int axis = 0; axis < 3; ++axis) {
@@ -169,8 +184,13 @@ bool MeshPass::Init(std::string* error) {
 }
 
 void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
-                    const CameraView& camera) {
+                    const CameraView& camera, const glm::vec3& sky) {
     Collect(snapshot, posed, camera);
+    // Where a floor fills the whole view no sky shows, and clearing to it would only write
+    // every pixel once more.
+    glClearColor(sky.r, sky.g, sky.b, 1.0f);
+    glClear(FloorFillsView(camera) ? GL_DEPTH_BUFFER_BIT
+                                   : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -189,14 +209,48 @@ void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>&
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
+    // Handed over at once, so a software renderer's threads rasterise the 3D view while
+    // this thread lays out the interface.
+    glFlush();
 }
 
-// Floors are the wide, thin renderers: ground, rooms, streets, mats.
+// Whether one plain floor is under every pixel: the screen's corners, seen through, meet its
+// top inside it and between the near and far planes. The view of a plane is the figure its
+// corners make, and a floor's top is convex, so the corners are enough.
+bool MeshPass::FloorFillsView(const CameraView& camera) const {
+    const glm::mat4 unproject = glm::inverse(camera.viewProjection);
+    glm::vec3 nearPoints[4];
+    glm::vec3 farPoints[4];
+    for (int corner = 0; corner < 4; ++corner) {
+        const float x = (corner & 1) != 0 ? 1.0f : -1.0f;
+        const float y = (corner & 2) != 0 ? 1.0f : -1.0f;
+        const glm::vec4 nearPoint = unproject * glm::vec4(x, y, -1.0f, 1.0f);
+        const glm::vec4 farPoint = unproject * glm::vec4(x, y, 1.0f, 1.0f);
+        nearPoints[corner] = glm::vec3(nearPoint) / nearPoint.w;
+        farPoints[corner] = glm::vec3(farPoint) / farPoint.w;
+    }
+    for (const FloorBox& floor : floorBoxes_) {
+        bool fills = true;
+        for (int corner = 0; corner < 4 && fills; ++corner) {
+            const glm::vec3& from = nearPoints[corner];
+            const glm::vec3 along = farPoints[corner] - from;
+            const float t = along.y != 0.0f ? (floor.top - from.y) / along.y : -1.0f;
+            const glm::vec3 hit = from + along * t;
+            fills = t >= 0.0f && t <= 1.0f && hit.x >= floor.minX && hit.x <= floor.maxX &&
+                    hit.z >= floor.minZ && hit.z <= floor.maxZ;
+        }
+        if (fills) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void MeshPass::FindFloors(const std::vector<glm::mat4>& posed) {
     floors_.clear();
     for (const glm::mat4& m : posed) {
         const glm::vec3 extent = HalfExtent(m);
-        if (extent.y < 0.3f && 4.0f * extent.x * extent.z > kFloorArea) {
+        if (IsFloor(extent)) {
             floors_.push_back({m[3].y + extent.y, m[3].x - extent.x, m[3].z - extent.z,
                                m[3].x + extent.x, m[3].z + extent.z});
         }
@@ -223,6 +277,8 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
     }
     shadows_.clear();
     translucent_.clear();
+    floorsSeen_.clear();
+    cuttableFloors_.clear();
     FindFloors(posed);
 
     for (size_t i = 0; i < posed.size(); ++i) {
@@ -252,6 +308,12 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
             const float depth = camera.Depth(centre);
             if (renderer.color.a < 255) {
                 translucent_.push_back({depth, mesh, instance});
+            } else if (IsFloor(extent)) {
+                // Plain upright boxes can be cut into pieces without changing a pixel.
+                const bool cuttable =
+                    primitive == Primitive::Box && Upright(posed[i]) && instance.stripes[0] == 0.0f;
+                (cuttable ? cuttableFloors_ : floorsSeen_)
+                    .push_back({centre.y + extent.y, mesh, instance});
             } else {
                 byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
             }
@@ -277,6 +339,30 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
             {centre.x, ground + kShadowLift, centre.z, radii.x, radii.y, 0.42f * fade * bulk});
     }
     MergeSameShadows();
+    CutHiddenFloors();
+}
+
+// Only the pieces of the plain floors that higher ones leave in view are drawn.
+void MeshPass::CutHiddenFloors() {
+    floorBoxes_.clear();
+    for (const Ordered& floor : cuttableFloors_) {
+        const glm::mat4& m = floor.instance.model;
+        const glm::vec3 extent = HalfExtent(m);
+        floorBoxes_.push_back({m[3].x - extent.x, m[3].z - extent.z, m[3].x + extent.x,
+                               m[3].z + extent.z, m[3].y - extent.y, m[3].y + extent.y});
+    }
+    VisibleFloorParts(floorBoxes_, &floorParts_);
+    for (const FloorPart& part : floorParts_) {
+        const Ordered& floor = cuttableFloors_[part.floor];
+        const FloorBox& whole = floorBoxes_[part.floor];
+        Ordered piece = floor;
+        glm::mat4& m = piece.instance.model;
+        m[0] *= (part.box.maxX - part.box.minX) / (whole.maxX - whole.minX);
+        m[2] *= (part.box.maxZ - part.box.minZ) / (whole.maxZ - whole.minZ);
+        m[3].x = 0.5f * (part.box.minX + part.box.maxX);
+        m[3].z = 0.5f * (part.box.minZ + part.box.maxZ);
+        floorsSeen_.push_back(piece);
+    }
 }
 
 // A stack of bills casts one ellipse per bill, the same but for its strength. Only the
@@ -323,7 +409,14 @@ void MeshPass::DrawSolids(const CameraView& camera) {
             uploaded_.push_back(item.instance);
         }
     }
-    for (const Translucent& item : translucent_) {
+    // Floors go last, the highest first: whatever stands on them, and a mat over a room
+    // over the ground, is nearer the camera, so the depth test spares most of their pixels.
+    std::sort(floorsSeen_.begin(), floorsSeen_.end(),
+              [](const Ordered& a, const Ordered& b) { return a.key > b.key; });
+    for (const Ordered& item : floorsSeen_) {
+        uploaded_.push_back(item.instance);
+    }
+    for (const Ordered& item : translucent_) {
         uploaded_.push_back(item.instance);
     }
     glBindVertexArray(meshArray_);
@@ -342,16 +435,26 @@ void MeshPass::DrawSolids(const CameraView& camera) {
         if (count == 0) {
             continue;
         }
-        PointInstances(first);
-        const PrimitiveMeshes::Range& range = meshes_.range(static_cast<int>(mesh));
-        glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
-                                static_cast<GLsizei>(count));
-        // Handed over at once, so a software renderer's threads rasterise this shape
-        // while this thread prepares the next, instead of waiting for the whole frame.
-        glFlush();
+        DrawInstances(static_cast<int>(mesh), first, count);
         first += count;
     }
+    // Runs of floors of one shape, each one draw.
+    for (size_t run = 0; run < floorsSeen_.size();) {
+        size_t end = run + 1;
+        while (end < floorsSeen_.size() && floorsSeen_[end].mesh == floorsSeen_[run].mesh) {
+            ++end;
+        }
+        DrawInstances(floorsSeen_[run].mesh, first + run, end - run);
+        run = end;
+    }
+}
+
+void MeshPass::DrawInstances(int mesh, size_t firstInstance, size_t count) {
+    PointInstances(firstInstance);
+    const PrimitiveMeshes::Range& range = meshes_.range(mesh);
+    glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
+                            static_cast<GLsizei>(count));
 }
 
 void MeshPass::DrawShadows(const CameraView& camera) {
@@ -384,9 +487,9 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
     if (translucent_.empty()) {
         return;
     }
-    // The instance buffer holds them after the solids, in the order collected; they are
+    // The instance buffer holds them after the solids and floors, in the order collected; they are
     // drawn far to near by index.
-    size_t first = 0;
+    size_t first = floorsSeen_.size();
     for (const std::vector<Sorted>& list : byMesh_) {
         first += list.size();
     }
@@ -395,7 +498,7 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
         order_[i] = i;
     }
     std::sort(order_.begin(), order_.end(),
-              [this](size_t a, size_t b) { return translucent_[a].depth > translucent_[b].depth; });
+              [this](size_t a, size_t b) { return translucent_[a].key > translucent_[b].key; });
     glBindVertexArray(meshArray_);
     solid_.Use();
     glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,

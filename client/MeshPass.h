@@ -9,14 +9,17 @@
 #include "client/CameraView.h"
 #include "client/Gl.h"
 #include "client/GlProgram.h"
+#include "client/HiddenFloors.h"
 #include "client/PrimitiveMeshes.h"
 #include "client/SceneSnapshot.h"
 
 namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
-// stripes moved by its texture offset): one instanced draw per shape
-// for the opaque ones (near to far, so hidden floors cost little), then soft shadows (a
+// stripes moved by its texture offset): one instanced draw per shape for the opaque ones
+// (near to far), the floors after them (highest first, less what higher floors resting on
+// them hide), so hidden pixels cost little;
+// then soft shadows (a
 // blurred dark ellipse under each caster, on the highest floor below it, one for casters
 // stacked on the same spot; where several overlap the darkest counts, so the target needs
 // an alpha channel), then the
@@ -29,8 +32,10 @@ public:
     MeshPass& operator=(const MeshPass&) = delete;
 
     bool Init(std::string* error);
+    // Clears the target's depth, and its colour to the sky unless a floor fills the view,
+    // then draws.
     void Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>& posed,
-              const CameraView& camera);
+              const CameraView& camera, const glm::vec3& sky);
 
 private:
     struct Instance {
@@ -50,8 +55,10 @@ private:
         float top;
         float minX, minZ, maxX, maxZ;
     };
-    struct Translucent {
-        float depth;
+    // An instance drawn in an order of its own: a floor by its top, a see-through one by
+    // its depth.
+    struct Ordered {
+        float key;
         int mesh;
         Instance instance;
     };
@@ -61,9 +68,12 @@ private:
     void FindFloors(const std::vector<glm::mat4>& posed);
     float GroundBelow(float x, float z, float bottom) const;
     void MergeSameShadows();
+    void CutHiddenFloors();
+    bool FloorFillsView(const CameraView& camera) const;
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
     void DrawTranslucent(const CameraView& camera);
+    void DrawInstances(int mesh, size_t firstInstance, size_t count);
     void PointInstances(size_t firstInstance);
 
     PrimitiveMeshes meshes_;
@@ -78,7 +88,11 @@ private:
     std::vector<std::vector<Sorted>> byMesh_;
     std::vector<Instance> uploaded_;
     std::vector<Shadow> shadows_;
-    std::vector<Translucent> translucent_;
+    std::vector<Ordered> floorsSeen_;
+    std::vector<Ordered> cuttableFloors_;
+    std::vector<FloorBox> floorBoxes_;
+    std::vector<FloorPart> floorParts_;
+    std::vector<Ordered> translucent_;
     std::vector<size_t> order_;
     std::vector<Floor> floors_;
 };
