@@ -4,6 +4,10 @@
 # and the engine catches a data error as an exception.
 # Whole-program optimisation: the frame's work crosses the engine, the game, Recast and the C
 # library, which only the link sees together.
-add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine -flto)
+# Float to integer conversions are one instruction each with nontrapping-fptoint, where
+# plain wasm guards every one with range checks.
+add_compile_options(-fwasm-exceptions -Wno-deprecated-experimental-coroutine -flto
+                    -mnontrapping-fptoint -msign-ext)
 add_compile_definitions(PUMPWICK_EXPERIMENTAL_COROUTINES)
-add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -flto)
+add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1 -flto -mnontrapping-fptoint
+                 -msign-ext)
