@@ -7,6 +7,7 @@
 
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneObject.h"
@@ -80,15 +81,19 @@ public:
     bool hasStep(ComponentStep step) const { return (steps_ & step) != 0; }
 
     // A new component of class T that knows which steps T overrides (one made any other
-    // way is called in every step).
+    // way is called in every step) and that it is a T (one made any other way is looked up
+    // by dynamic_cast alone).
     template <class T, class... Args>
     static std::unique_ptr<T> Make(Args&&... args);
 
 private:
     friend class SceneObject;
     friend class World;
+    template <class T>
+    friend T* detail::ComponentAs(Component* component);
 
     SceneObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;  // its own class, when made by Make
     uint64_t order_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -118,6 +123,7 @@ std::unique_ptr<T> Component::Make(Args&&... args) {
         {detail::Overrides(&T::OnTriggerStay, &Component::OnTriggerStay), kTriggerStayStep},
         {detail::Overrides(&T::OnTriggerExit, &Component::OnTriggerExit), kTriggerExitStep},
     };
+    component->type_ = &kComponentTypeOf<T>;
     component->steps_ = 0;
     for (const auto& [overridden, step] : declared) {
         if (overridden) {
@@ -125,6 +131,37 @@ std::unique_ptr<T> Component::Make(Args&&... args) {
         }
     }
     return component;
+}
+
+template <class T>
+T* detail::ComponentAs(Component* component) {
+    using Wanted = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<Component, Wanted>) {
+        const ComponentType* type = component->type_;
+        if (type == &kComponentTypeOf<Wanted>) {
+            return static_cast<T*>(component);
+        }
+        if (type != nullptr) {
+            if constexpr (std::is_final_v<Wanted>) {
+                return nullptr;
+            }
+            switch (type->Known(kComponentTypeOf<Wanted>)) {
+                case ComponentType::Answer::Is:
+                    return static_cast<T*>(component);
+                case ComponentType::Answer::IsNot:
+                    return nullptr;
+                case ComponentType::Answer::Unknown:
+                    break;
+            }
+            T* typed = dynamic_cast<T*>(component);
+            // Only a base reached without moving the pointer is remembered as one.
+            if (typed == nullptr || typed == static_cast<T*>(component)) {
+                type->Learn(kComponentTypeOf<Wanted>, typed != nullptr);
+            }
+            return typed;
+        }
+    }
+    return dynamic_cast<T*>(component);
 }
 
 template <class T, class... Args>

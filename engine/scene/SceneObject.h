@@ -13,6 +13,12 @@ namespace engine {
 class Component;
 class World;
 
+namespace detail {
+// The component as a T, or null, as dynamic_cast says; defined in Component.h.
+template <class T>
+T* ComponentAs(Component* component);
+}  // namespace detail
+
 // A thing in a scene: a name, a tag, an active flag, a transform and components.
 class SceneObject : public Object {
 public:
@@ -88,7 +94,7 @@ private:
 template <class T>
 T* SceneObject::GetComponent() const {
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (T* typed = detail::ComponentAs<T>(component.get())) {
             return typed;
         }
     }
@@ -99,7 +105,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> found;
     for (const auto& component : components_) {
-        if (auto* typed = dynamic_cast<T*>(component.get())) {
+        if (T* typed = detail::ComponentAs<T>(component.get())) {
             found.push_back(typed);
         }
     }

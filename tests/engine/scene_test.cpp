@@ -2,6 +2,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,73 @@ TEST(Finding, ByTagAndByTypeSeeOnlyActiveObjects) {
     EXPECT_EQ(world.FindWithTag("Queue"), shown);
     EXPECT_EQ(world.FindObjectOfType<Journal>(), j);
     EXPECT_EQ(world.FindObjectsOfType<Journal>().size(), 1u);
+}
+
+// Lookups by class: a class's own components and those of classes made from it, in the
+// object's order, whether the component came from AddComponent<T> or was handed over made.
+class Seller : public engine::Component {};
+class Pad : public Seller {};
+class Lamp final : public engine::Component {};
+class Countable {
+public:
+    virtual ~Countable() = default;
+};
+class Counter : public engine::Component, public Countable {};
+
+template <class T>
+std::vector<const engine::Component*> AllOn(const SceneObject& object) {
+    std::vector<const engine::Component*> found;
+    for (const T* each : object.GetComponents<T>()) {
+        found.push_back(dynamic_cast<const engine::Component*>(each));
+    }
+    return found;
+}
+
+TEST(Finding, ByClassSeesTheClassAndClassesMadeFromIt) {
+    TestWorld world;
+    SceneObject* object = world.CreateObject("pad");
+    engine::Component* lamp = object->AddComponent<Lamp>();
+    engine::Component* pad = object->AddComponent<Pad>();
+    engine::Component* seller = object->AddComponent<Seller>();
+    engine::Component* counter = object->AddComponent<Counter>();
+    engine::Component* handedPad = object->AddComponent(std::make_unique<Pad>());
+    using Found = std::vector<const engine::Component*>;
+    const struct {
+        const char* name;
+        std::function<Found()> lookup;
+        Found before;  // every component on
+        Found after;   // the first pad removed
+    } cases[] = {
+        {"first seller", [&] { return Found{object->GetComponent<Seller>()}; }, {pad}, {seller}},
+        {"first pad", [&] { return Found{object->GetComponent<Pad>()}; }, {pad}, {handedPad}},
+        {"first const pad",
+         [&] { return Found{object->GetComponent<const Pad>()}; },
+         {pad},
+         {handedPad}},
+        {"lamp", [&] { return Found{object->GetComponent<Lamp>()}; }, {lamp}, {lamp}},
+        {"every seller",
+         [&] { return AllOn<Seller>(*object); },
+         {pad, seller, handedPad},
+         {seller, handedPad}},
+        {"every pad", [&] { return AllOn<Pad>(*object); }, {pad, handedPad}, {handedPad}},
+        {"every countable", [&] { return AllOn<Countable>(*object); }, {counter}, {counter}},
+        {"every component",
+         [&] { return AllOn<engine::Component>(*object); },
+         {lamp, pad, seller, counter, handedPad},
+         {lamp, seller, counter, handedPad}},
+    };
+    // Each lookup twice: the second asks what the first learnt.
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(each.lookup(), each.before);
+        EXPECT_EQ(each.lookup(), each.before);
+    }
+    world.Destroy(pad);
+    world.Step();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(each.lookup(), each.after);
+    }
 }
 
 class CountingSource : public engine::SceneSource {
