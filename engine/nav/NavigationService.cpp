@@ -39,7 +39,7 @@ constexpr unsigned char kWalkFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMI
 constexpr uint64_t kShortcutEvery = 8;
 // How far, in radii, an agent looks for others and walls to keep clear of, and how far
 // ahead its path's shortcuts may reach.
-constexpr float kLookAroundRadii = 8.0f;
+constexpr float kLookAroundRadii = 6.0f;
 constexpr float kShortcutReachRadii = 30.0f;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
