@@ -39,15 +39,16 @@ constexpr unsigned char kWalkFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMI
 constexpr uint64_t kShortcutEvery = 8;
 // How far, in radii, an agent looks for others and walls to keep clear of, and how far
 // ahead its path's shortcuts may reach.
-constexpr float kLookAroundRadii = 8.0f;
+constexpr float kLookAroundRadii = 6.0f;
 constexpr float kShortcutReachRadii = 30.0f;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
 // Past this distance from the focus nobody watches closely, and on a walk with at least
-// this far still to go an agent's steering can wait a frame: it keeps its velocity, and its
-// last stretch, where it stops at its point, is steered every frame.
+// this far still to go an agent's steering can wait two frames: it keeps its velocity, and
+// its last stretch, where it stops at its point, is steered every frame.
 constexpr float kFarFromFocus = 20.0f;
 constexpr float kCoastingRemaining = 3.0f;
+constexpr uint64_t kFarSteeredEvery = 3;
 // A walk whose next corner is this far ahead goes straight on for a while.
 constexpr float kStraightAhead = 2.0f;
 // Slower than this the crowd takes an agent as standing.
@@ -481,32 +482,31 @@ void NavigationService::ReviewProgress(NavMeshAgent& agent) {
     }
 }
 
-// Every agent has its turn on alternate frames (by its crowd index); a resting one skips the
-// other frames' updates. Only an agent standing still or on a settled path rests: a new
-// destination (the target requested) is always taken up at once.
+// Every agent has its turn on alternate frames (by its crowd index), a far one on every
+// third; a resting one skips the other frames' updates. Only an agent standing still or on a
+// settled path rests: a new destination (the target requested) is always taken up at once.
 bool NavigationService::Rests(const NavMeshAgent& agent, bool hasFocus,
                               const glm::vec3& focus) const {
-    if ((frames_ + static_cast<uint64_t>(agent.crowdIndex_)) % 2 == 0) {
-        return false;
-    }
+    const uint64_t turn = frames_ + static_cast<uint64_t>(agent.crowdIndex_);
+    const bool evenTurn = turn % 2 == 0;
     const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent.crowdIndex_);
     if (crowdAgent->state != DT_CROWDAGENT_STATE_WALKING) {
         return false;
     }
     if (crowdAgent->targetState == DT_CROWDAGENT_TARGET_NONE ||
         crowdAgent->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
-        return true;
+        return !evenTurn;
     }
     if (crowdAgent->targetState != DT_CROWDAGENT_TARGET_VALID ||
         RemainingDistance(agent) <= kCoastingRemaining) {
         return false;
     }
     if (hasFocus && DistanceXZ(CrowdPosition(agent), focus) > kFarFromFocus) {
-        return true;
+        return turn % kFarSteeredEvery != 0;
     }
     // Alone on a straight stretch, the walk a frame's steering would choose is the one it
     // is on.
-    return crowdAgent->nneis == 0 && crowdAgent->ncorners > 0 &&
+    return !evenTurn && crowdAgent->nneis == 0 && crowdAgent->ncorners > 0 &&
            DistanceXZ(CrowdPosition(agent), ToVec(crowdAgent->cornerVerts)) > kStraightAhead;
 }
 

@@ -51,9 +51,9 @@ public:
     // Agents walking in the crowd (an enabled agent joins once a mesh exists).
     int agentCount() const;
 
-    // The object play centres on (the avatar). Agents standing still, and agents far from
-    // it on a long walk, are steered every other frame and coast along their paths in
-    // between; without a focus only those standing still are.
+    // The object play centres on (the avatar). Agents standing still are steered every
+    // other frame, agents far from it on a long walk every third, and they coast along their
+    // paths in between; without a focus only those standing still rest.
     void SetFocus(SceneObject* object) { focus_.reset(object); }
 
     void FrameStep(float dt) override;

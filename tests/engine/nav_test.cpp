@@ -222,9 +222,9 @@ TEST(NavMeshAgent, SpeedChangedMidWalkSetsThePace) {
     EXPECT_GT(glm::length(agent->velocity()), 3.5f);
 }
 
-// Standing agents, agents far from the focus and agents alone on a straight stretch are
-// steered only every other frame: their walk must keep its pace and its end all the same,
-// from either parity of crowd index.
+// Standing agents and agents alone on a straight stretch are steered only every other
+// frame, agents far from the focus every third: their walk must keep its pace and its end
+// all the same, from every turn a crowd index can give.
 TEST(NavigationService, AgentsSteeredEveryOtherFrameKeepTheirPace) {
     struct Walk {
         float afterOneSecond = 0.0f;  // the distance walked
@@ -262,7 +262,7 @@ TEST(NavigationService, AgentsSteeredEveryOtherFrameKeepTheirPace) {
         defaults.speed - defaults.speed * defaults.speed / (2.0f * defaults.acceleration);
     const glm::vec3 beside(0.0f, 0.0f, 0.0f);
     const glm::vec3 farAway(0.0f, 0.0f, 60.0f);
-    for (const int standersFirst : {0, 1}) {
+    for (const int standersFirst : {0, 1, 2}) {
         SCOPED_TRACE("agents standing before it: " + std::to_string(standersFirst));
         const Walk unfocused = walk(nullptr, standersFirst);
         EXPECT_NEAR(unfocused.afterOneSecond, oneSecond, 0.1f);
