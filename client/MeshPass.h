@@ -18,11 +18,9 @@ namespace client {
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
 // stripes moved by its texture offset): one instanced draw per shape for the opaque ones
 // (near to far), the floors after them (highest first, less what higher floors resting on
-// them hide), so hidden pixels cost little;
-// then soft shadows (a
-// blurred dark ellipse under each caster, on the highest floor below it, one for casters
-// stacked on the same spot; where several overlap the darkest counts, so the target needs
-// an alpha channel), then the
+// them hide), so hidden pixels cost little; then soft shadows (a blurred dark ellipse under
+// each caster, on the highest floor below it, one for casters stacked on the same spot;
+// where several overlap the darkest counts, so the target needs an alpha channel), then the
 // see-through ones far to near.
 class MeshPass {
 public:
