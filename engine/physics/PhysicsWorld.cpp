@@ -78,7 +78,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::State::CollectProxies() {
     proxies.clear();
-    const Transform::PosesHeld held;
     for (Collider* collider : colliders) {
         const SceneObject& object = collider->gameObject();
         // Marked for destruction: already gone as far as overlaps are concerned.

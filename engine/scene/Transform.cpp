@@ -19,29 +19,12 @@ uint64_t NextPoseVersion() {
     return ++last;
 }
 
-// The PosesHeld under way (0: none). Each has its own number, so a mark left under an earlier
-// one never counts.
-uint64_t currentHold = 0;
-uint64_t lastHold = 0;
-
 }  // namespace
 
-Transform::PosesHeld::PosesHeld() : outer_(currentHold) {
-    currentHold = ++lastHold;
-}
-
-Transform::PosesHeld::~PosesHeld() {
-    currentHold = outer_;
-}
-
 const Transform::WorldPose& Transform::CachedPose() const {
-    PoseCache& cache = cache_;
-    if (currentHold != 0 && cache.checkedInHold == currentHold) {
-        return cache.pose;
-    }
-    cache.checkedInHold = currentHold;
     const WorldPose* above = parent_ != nullptr ? &parent_->CachedPose() : nullptr;
     const uint64_t parentVersion = parent_ != nullptr ? parent_->cache_.version : 0;
+    PoseCache& cache = cache_;
     // Bit for bit, so a cached pose is the one working it out afresh would give.
     if (cache.version != 0 && cache.parent == parent_ && cache.parentVersion == parentVersion &&
         SameBits(cache.localPosition, localPosition) &&

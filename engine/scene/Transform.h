@@ -42,20 +42,6 @@ public:
     // Changes whenever the world pose may have: for caches built from it.
     uint64_t poseVersion() const;
 
-    // While one is alive nothing assigns a transform, so a pose checked once holds for the
-    // rest of its life: many colliders read together check their shared ancestors once
-    // rather than once each.
-    class PosesHeld {
-    public:
-        PosesHeld();
-        ~PosesHeld();
-        PosesHeld(const PosesHeld&) = delete;
-        PosesHeld& operator=(const PosesHeld&) = delete;
-
-    private:
-        uint64_t outer_;
-    };
-
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
@@ -89,8 +75,7 @@ private:
         glm::vec3 localScale{1.0f};
         const Transform* parent = nullptr;
         uint64_t parentVersion = 0;
-        uint64_t version = 0;        // 0 until first worked out; unique across transforms
-        uint64_t checkedInHold = 0;  // the PosesHeld it was last checked under
+        uint64_t version = 0;  // 0 until first worked out; unique across transforms
         WorldPose pose{};
     };
 

@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -370,8 +369,7 @@ TEST(SceneLoading, ReplacesTheSceneButKeepsObjectsMarkedToStay) {
 }
 
 // World poses are remembered between queries; whatever changes on the way up the chain must
-// show at once in a grandchild that was asked before, also when it was asked while poses
-// were held.
+// show at once in a grandchild that was asked before.
 TEST(WorldPose, FollowsEveryChangeUpTheChainAtOnce) {
     struct Chain {
         SceneObject* top;
@@ -403,35 +401,26 @@ TEST(WorldPose, FollowsEveryChangeUpTheChainAtOnce) {
          {5, 0, 1}},
         {"leaf's own field", [](Chain& c) { c.leaf->transform().localPosition.z = 3; }, {0, 0, 3}},
     };
-    for (const bool askedWhileHeld : {false, true}) {
-        for (const auto& each : cases) {
-            SCOPED_TRACE(std::string(each.name) + (askedWhileHeld ? ", asked while held" : ""));
-            TestWorld world;
-            Chain chain{world.CreateObject("top"), nullptr, nullptr,
-                        world.CreateObject("elsewhere")};
-            chain.middle = world.CreateObject("middle", &chain.top->transform());
-            chain.leaf = world.CreateObject("leaf", &chain.middle->transform());
-            chain.elsewhere->transform().localPosition = {5, 0, 0};
-            chain.leaf->transform().localPosition = {0, 0, 1};
-            const engine::Transform& leaf = chain.leaf->transform();
-            {
-                std::optional<engine::Transform::PosesHeld> held;
-                if (askedWhileHeld) {
-                    held.emplace();
-                }
-                EXPECT_EQ(leaf.position(), glm::vec3(0, 0, 1));
-                EXPECT_EQ(leaf.worldPose().position(), glm::vec3(0, 0, 1));
-            }
-            each.change(chain);
-            for (const glm::vec3& seen : {leaf.position(), leaf.worldPose().position(),
-                                          leaf.TransformPoint(glm::vec3(0.0f))}) {
-                EXPECT_NEAR(seen.x, each.leafPosition.x, 1e-5f);
-                EXPECT_NEAR(seen.y, each.leafPosition.y, 1e-5f);
-                EXPECT_NEAR(seen.z, each.leafPosition.z, 1e-5f);
-            }
-            EXPECT_NEAR(leaf.lossyScale().x, leaf.parent()->lossyScale().x, 1e-6f);
-            EXPECT_NEAR(glm::dot(leaf.rotation(), leaf.parent()->rotation()), 1.0f, 1e-6f);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        TestWorld world;
+        Chain chain{world.CreateObject("top"), nullptr, nullptr, world.CreateObject("elsewhere")};
+        chain.middle = world.CreateObject("middle", &chain.top->transform());
+        chain.leaf = world.CreateObject("leaf", &chain.middle->transform());
+        chain.elsewhere->transform().localPosition = {5, 0, 0};
+        chain.leaf->transform().localPosition = {0, 0, 1};
+        const engine::Transform& leaf = chain.leaf->transform();
+        EXPECT_EQ(leaf.position(), glm::vec3(0, 0, 1));
+        EXPECT_EQ(leaf.worldPose().position(), glm::vec3(0, 0, 1));
+        each.change(chain);
+        for (const glm::vec3& seen :
+             {leaf.position(), leaf.worldPose().position(), leaf.TransformPoint(glm::vec3(0.0f))}) {
+            EXPECT_NEAR(seen.x, each.leafPosition.x, 1e-5f);
+            EXPECT_NEAR(seen.y, each.leafPosition.y, 1e-5f);
+            EXPECT_NEAR(seen.z, each.leafPosition.z, 1e-5f);
         }
+        EXPECT_NEAR(leaf.lossyScale().x, leaf.parent()->lossyScale().x, 1e-6f);
+        EXPECT_NEAR(glm::dot(leaf.rotation(), leaf.parent()->rotation()), 1.0f, 1e-6f);
     }
 }
 
