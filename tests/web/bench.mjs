@@ -2,7 +2,7 @@
 // draws: a floor for a phone, not its figure), each as min / median / max:
 //   first frame after navigation from localhost, five fresh loads;
 //   frames per second on a full gym at 540 x 960 and at a phone's 412 x 915 x 2.625,
-//   five two-second windows each;
+//   five two-second windows each, with frames as fast as the page can draw them;
 //   everything the page downloads, gzipped.
 //   node tests/web/bench.mjs [--page DIR] [--out FILE] [--query TEXT]
 // (default build/bench/web.json, with a picture of each measured gym beside it); --query
@@ -45,6 +45,9 @@ async function framesPerSecond(browser, server, name, contextOptions) {
   const context = await browser.newContext(contextOptions);
   const page = await openGame(context, server.url + "?fullGym=1" + (QUERY ? "&" + QUERY : ""));
   await play(page, 1);
+  // The first seconds after a load draw several times faster than the rest: the windows
+  // measure what a player sees from then on.
+  await page.waitForTimeout(3000);
   const rates = [];
   for (let i = 0; i < RUNS; i++) {
     const before = await state(page);
@@ -72,7 +75,8 @@ async function download(browser) {
 }
 
 async function main() {
-  const browser = await launchChromium();
+  // A frame clock of 60 Hz would make 60 fps the highest figure the bench could report.
+  const browser = await launchChromium({ unpaced: true });
   const server = await serve(PAGE_DIR);
   const result = {
     // The browser draws on every core it may use, so its rates say little without these.

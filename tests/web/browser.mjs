@@ -81,8 +81,9 @@ export async function serve(dir) {
 }
 
 // The chromium on PATH (or $CHROMIUM), drawing WebGL 2 on the CPU with SwiftShader, and
-// quiet on this machine's closed network.
-export async function launchChromium() {
+// quiet on this machine's closed network. With `unpaced`, frames are not held to the 60 Hz
+// display clock, so a rate above it can be measured.
+export async function launchChromium({ unpaced = false } = {}) {
   let executablePath = process.env.CHROMIUM;
   if (!executablePath) {
     try {
@@ -101,6 +102,7 @@ export async function launchChromium() {
     "--disable-sync",
     "--no-first-run",
   ];
+  if (unpaced) args.push("--disable-frame-rate-limit", "--disable-gpu-vsync");
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   return chromium.launch({ executablePath, headless: true, args });
 }
