@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
@@ -208,15 +207,22 @@ std::shared_ptr<ObjectSpec> ParseObject(const json& node, const std::string& poi
     return spec;
 }
 
+// In one read: the browser build's standard library copies one stream into another a
+// character at a time, which was a fifth of loading the scenes there. A file past the size
+// limit is read only far enough for the parse to refuse it.
 bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         return false;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    *text = out.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0)) {
+        return false;
+    }
+    const std::streamoff wanted = std::min(size, static_cast<std::streamoff>(kMaxFileBytes) + 1);
+    text->resize(static_cast<std::size_t>(wanted));
+    in.read(text->data(), wanted);
+    return in.gcount() == wanted;
 }
 
 // The pointer of the first value nested deeper than kMaxNesting, or none. The walk keeps its

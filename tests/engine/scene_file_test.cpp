@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "TestWorld.h"
 #include "engine/data/Registry.h"
 #include "engine/data/SceneLibrary.h"
@@ -265,6 +268,38 @@ TEST(SceneFiles, TemplatesThatIncludeThemselvesOrMultiplyWithoutEndAreRefused) {
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].rfind("templates/", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+    }
+}
+
+// A scene is read from its folder whole, and one past the size limit only far enough to be
+// refused; what cannot be read is named.
+TEST(SceneFiles, FilesInAFolderAreRefusedByNameWhenTooLargeOrUnreadable) {
+    const struct {
+        const char* what;
+        void (*make)(const std::filesystem::path& scene);
+        const char* expected;
+    } cases[] = {
+        {"a file of 17 MB",
+         [](const std::filesystem::path& scene) {
+             std::ofstream(scene) << R"({"objects": [], "name": ")" << std::string(17u << 20, 'x')
+                                  << "\"}";
+         },
+         "/boot.json: larger than 16 MB"},
+        {"a folder where the file should be",
+         [](const std::filesystem::path& scene) { std::filesystem::create_directory(scene); },
+         "/boot.json: cannot be read"},
+        {"no file", [](const std::filesystem::path&) {}, "/boot.json: cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::TempDir dir;
+        c.make(dir.path() / "boot.json");
+        engine::SceneLibrary library;
+        std::vector<std::string> errors;
+        EXPECT_FALSE(library.LoadDirectory(dir.path().string(), {"boot.json"}, &errors));
+        ASSERT_FALSE(errors.empty());
+        const std::string shown = dir.path().filename().string() + c.expected;
+        EXPECT_EQ(errors[0].rfind(shown, 0), 0u) << errors[0].substr(0, 400);
     }
 }
 
