@@ -1,3 +1,5 @@
+#include <sched.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -21,6 +23,15 @@
 #include "sim/Report.h"
 
 namespace {
+
+// The cores this process may run on (taskset's), not the machine's: the rates depend on them.
+unsigned CoresToRunOn() {
+    cpu_set_t cores;
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0) {
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    }
+    return std::thread::hardware_concurrency();
+}
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBenchFrames = 600;
@@ -100,7 +111,7 @@ bool Bench(GameSession& session, client::FrontEnd& client, double firstFrame,
     results["rss_mb"] = ResidentMegabytes();
     results["rss_peak_mb"] = PeakResidentMegabytes();
     results["objects"] = world.objectCount();
-    results["cores"] = std::thread::hardware_concurrency();
+    results["cores"] = CoresToRunOn();
     std::string where;
     if (!WriteBench(results, &where, &error)) {
         std::cerr << "pumpwick: " << error << "\n";
