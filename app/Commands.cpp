@@ -8,7 +8,11 @@
 #include <string>
 
 #include "app/ClientCommands.h"
+#include "engine/FileOutput.h"
+#include "engine/Log.h"
 #include "engine/ads/LocalAdService.h"
+#include "sim/GameSession.h"
+#include "sim/NavBake.h"
 #include "sim/Simulation.h"
 
 glm::ivec2 ParseScreenSize(const std::string& text) {
@@ -38,6 +42,24 @@ int RunSim(const SimFlags& flags) {
     options.reportDirectory = flags.reportDirectory;
     options.json = flags.json;
     return RunSimulation(options);
+}
+
+// Writes the bake the game then finds beside the scenes, over the one there.
+int RunBakeNav(const BakeNavFlags& flags) {
+    engine::SetLogEcho(false, true);
+    SessionOptions options;
+    options.scenesDirectory = flags.scenesDirectory;
+    const std::string directory = ScenesDirectory(options);
+    engine::NavTileBake bake;
+    std::string error;
+    const std::string path = directory + "/" + engine::NavTileBake::kFileName;
+    if (!BakeNavigation(directory, &bake, &error) ||
+        !engine::WriteWholeFile(path, bake.Write(), &error)) {
+        std::cerr << "pumpwick bake-nav: " << error << '\n';
+        return 1;
+    }
+    std::cout << "wrote " << bake.size() << " navigation tiles to " << path << '\n';
+    return 0;
 }
 
 // Every game in the window plays out differently.

@@ -51,7 +51,12 @@ struct ReplayFlags {
     std::string reportDirectory;
 };
 
+struct BakeNavFlags {
+    std::string scenesDirectory;  // empty: the scenes/ of the source tree
+};
+
 int RunPlay(const PlayFlags& flags);
+int RunBakeNav(const BakeNavFlags& flags);
 int RunSim(const SimFlags& flags);
 int RunShot(const ShotFlags& flags);
 int RunReplay(const ReplayFlags& flags);

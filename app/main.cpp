@@ -236,6 +236,15 @@ int main(int argc, char** argv) {
         ->check(kPath)
         ->type_name("DIR");
 
+    BakeNavFlags bakeNav;
+    CLI::App* bakeNavCommand = app.add_subcommand(
+        "bake-nav", "build the gym's walkable floors into the bake beside the scenes");
+    bakeNavCommand
+        ->add_option("--scenes", bakeNav.scenesDirectory,
+                     "the scenes folder (default: the scenes of the source tree)")
+        ->check(kPath)
+        ->type_name("DIR");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -269,6 +278,9 @@ int main(int argc, char** argv) {
     }
     if (replayCommand->parsed()) {
         return RunReplay(replay);
+    }
+    if (bakeNavCommand->parsed()) {
+        return RunBakeNav(bakeNav);
     }
     return RunPlay(play);
 }

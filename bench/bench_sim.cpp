@@ -23,7 +23,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kThroughputSeconds = 10 * 60.0;
 constexpr int kBills = 300;
 constexpr int kFramesMeasured = 600;
-constexpr int kGymScene = 1;
 
 SessionOptions FreshSession() {
     SessionOptions options;
@@ -147,7 +146,7 @@ void MeasureThroughput(benchmark::State& state, bool record, bool finished = fal
         std::string error;
         if (!session->Open(&error) ||
             (finished && !(SaveFinishedGym(*session, &error) &&
-                           session->world().LoadScene(kGymScene, &error)))) {
+                           session->world().LoadScene(kGymSceneIndex, &error)))) {
             state.SkipWithError(error.c_str());
             return;
         }

@@ -35,7 +35,7 @@ if(TARGET pumpwick_client)
   # The page records as `pumpwick play --record` does, and says which build made the file.
   file(GLOB PAGE_SOURCES CONFIGURE_DEPENDS app/web/*.cpp)
   list(APPEND PAGE_SOURCES app/RecordSession.cpp "${BUILD_IDENTITY_SOURCE}")
-  file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS scenes/*.json)
+  file(GLOB_RECURSE SCENE_FILES CONFIGURE_DEPENDS scenes/*.json scenes/*.bake)
   add_executable(pumpwick_page ${PAGE_SOURCES})
   add_dependencies(pumpwick_page build_identity)
   pumpwick_link_game(pumpwick_page)

@@ -22,15 +22,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr int kGymScene = 1;
 constexpr double kWarmUpSeconds = 60.0;
-
-bool ReachGym(engine::World& world) {
-    for (int frame = 0; frame < 600 && world.activeSceneIndex() != kGymScene; ++frame) {
-        world.Frame(kFrame);
-    }
-    return world.activeSceneIndex() == kGymScene;
-}
 
 // The save of a gym with everything bought: every room counter at its last pad, every
 // station's marker, the hired attendant, every desk and locker row at its maximum.
@@ -151,7 +143,7 @@ bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::stri
         return false;
     }
     engine::World& world = session.world();
-    if (!world.LoadScene(kGymScene, error)) {
+    if (!world.LoadScene(kGymSceneIndex, error)) {
         return false;
     }
     for (double end = world.time().time + kWarmUpSeconds; world.time().time < end;) {
@@ -166,4 +158,11 @@ bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::stri
     AddBills(world, session.library(), options.pile, true);
     world.Frame(kFrame);
     return true;
+}
+
+bool ReachGym(engine::World& world) {
+    for (int frame = 0; frame < 600 && world.activeSceneIndex() != kGymSceneIndex; ++frame) {
+        world.Frame(kFrame);
+    }
+    return world.activeSceneIndex() == kGymSceneIndex;
 }

@@ -4,6 +4,13 @@
 
 class GameSession;
 
+namespace engine {
+class World;
+}
+
+// The scene of the gym itself (the boot scene is 0).
+constexpr int kGymSceneIndex = 1;
+
 // The gym at its busiest, the scene the frame budgets are measured on: every room and
 // station bought, the attendant hired, desks and lockers at their maximum, a minute of
 // play, then the street spawners stopped and `people` people and `bills` bills in all,
@@ -21,3 +28,6 @@ bool BuildFullGym(GameSession& session, const FullGymOptions& options, std::stri
 // desk and locker row, the attendant, the top level), so that the next start on that save
 // opens the finished gym; false with the reason in *error.
 bool SaveFinishedGym(GameSession& session, std::string* error);
+
+// Plays frames from the boot scene until the gym is open; false when it does not open.
+bool ReachGym(engine::World& world);

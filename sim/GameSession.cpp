@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "engine/Log.h"
 #include "engine/WallClock.h"
 #include "engine/ads/AdServiceSlot.h"
+#include "engine/nav/NavigationService.h"
 #include "engine/prefs/MemoryStore.h"
 #include "engine/prefs/SqliteStore.h"
 #include "game/core/SavedKeys.h"
@@ -49,10 +52,29 @@ bool GameSession::OpenStore(std::string* error) {
     return true;
 }
 
+std::string ScenesDirectory(const SessionOptions& options) {
+    return options.scenesDirectory.empty() ? std::string(PUMPWICK_SOURCE_DIR) + "/scenes"
+                                           : options.scenesDirectory;
+}
+
+// Without a bake every mesh is built; a damaged one is reported and left unused.
+void GameSession::LoadNavBake(const std::string& directory) {
+    const std::string path = directory + "/" + engine::NavTileBake::kFileName;
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) {
+        return;
+    }
+    auto bake = std::make_shared<engine::NavTileBake>();
+    std::string error;
+    if (!engine::LoadNavTileBake(path, bake.get(), &error)) {
+        engine::LogError(error + "; the walkable floor is built afresh instead");
+        return;
+    }
+    navBake_ = std::move(bake);
+}
+
 bool GameSession::Open(std::string* error, std::unique_ptr<engine::PreferenceStore> store) {
-    const std::string directory = options_.scenesDirectory.empty()
-                                      ? std::string(PUMPWICK_SOURCE_DIR) + "/scenes"
-                                      : options_.scenesDirectory;
+    const std::string directory = ScenesDirectory(options_);
     std::vector<std::string> errors;
     const std::vector<std::string> files(std::begin(kSceneFiles), std::end(kSceneFiles));
     if (!library_.LoadDirectory(directory, files, &errors)) {
@@ -61,6 +83,7 @@ bool GameSession::Open(std::string* error, std::unique_ptr<engine::PreferenceSto
         }
         return false;
     }
+    LoadNavBake(directory);
     if (store) {
         // The save of an earlier session, already journalled if it was.
         store_ = std::move(store);
@@ -95,6 +118,7 @@ bool GameSession::Open(std::string* error, std::unique_ptr<engine::PreferenceSto
     worldOptions.seed = options_.seed;
     worldOptions.prefs = store_.get();
     world_ = std::make_unique<engine::World>(worldOptions);
+    world_->GetService<engine::NavigationService>().UseBake(navBake_);
     engine::LocalAdService& ads = world_->GetService<engine::AdServiceSlot>().local();
     ads.SetPolicy(options_.ads);
     // A new player sees no full-screen card before finishing the first steps.

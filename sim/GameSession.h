@@ -7,6 +7,7 @@
 
 #include "engine/ads/LocalAdService.h"
 #include "engine/data/SceneLibrary.h"
+#include "engine/nav/NavTileBake.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
 
@@ -27,6 +28,9 @@ struct SessionOptions {
     double awayMinutes = 0;
 };
 
+// The folder the scenes are read from.
+std::string ScenesDirectory(const SessionOptions& options);
+
 class GameSession {
 public:
     explicit GameSession(SessionOptions options);
@@ -35,7 +39,8 @@ public:
     GameSession(SessionOptions options, std::unique_ptr<engine::PreferenceStore> store);
     ~GameSession();
 
-    // Reads and checks the scenes, opens the save (or takes `store`, the save of an
+    // Reads and checks the scenes (and the navigation bake beside them, when there is
+    // one), opens the save (or takes `store`, the save of an
     // earlier session, as it is) and loads scene 0. On failure *error holds every
     // problem, one a line.
     bool Open(std::string* error, std::unique_ptr<engine::PreferenceStore> store = nullptr);
@@ -51,10 +56,12 @@ public:
 
 private:
     bool OpenStore(std::string* error);
+    void LoadNavBake(const std::string& directory);
     void SetClock();
 
     SessionOptions options_;
     engine::SceneLibrary library_;
+    std::shared_ptr<const engine::NavTileBake> navBake_;
     std::unique_ptr<engine::PreferenceStore> store_;
     std::unique_ptr<engine::World> world_;
 };

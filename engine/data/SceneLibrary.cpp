@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/FileInput.h"
 #include "engine/Log.h"
 #include "engine/data/Registry.h"
 
@@ -205,24 +205,6 @@ std::shared_ptr<ObjectSpec> ParseObject(const json& node, const std::string& poi
         }
     }
     return spec;
-}
-
-// In one read: the browser build's standard library copies one stream into another a
-// character at a time, which was a fifth of loading the scenes there. A file past the size
-// limit is read only far enough for the parse to refuse it.
-bool ReadFile(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        return false;
-    }
-    const std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0)) {
-        return false;
-    }
-    const std::streamoff wanted = std::min(size, static_cast<std::streamoff>(kMaxFileBytes) + 1);
-    text->resize(static_cast<std::size_t>(wanted));
-    in.read(text->data(), wanted);
-    return in.gcount() == wanted;
 }
 
 // The pointer of the first value nested deeper than kMaxNesting, or none. The walk keeps its
@@ -545,7 +527,7 @@ bool SceneLibrary::LoadDirectory(const std::string& directory,
             std::string text;
             const std::string shown =
                 (fs::path(directory).filename() / "templates" / path.filename()).string();
-            if (!ReadFile(path.string(), &text)) {
+            if (!ReadFileUpTo(path.string(), kMaxFileBytes, &text)) {
                 errors->push_back(shown + ": cannot be read");
                 ok = false;
                 continue;
@@ -557,7 +539,7 @@ bool SceneLibrary::LoadDirectory(const std::string& directory,
         const fs::path path = fs::path(directory) / sceneFile;
         const std::string shown = (fs::path(directory).filename() / sceneFile).string();
         std::string text;
-        if (!ReadFile(path.string(), &text)) {
+        if (!ReadFileUpTo(path.string(), kMaxFileBytes, &text)) {
             errors->push_back(shown + ": cannot be read");
             ok = false;
             continue;

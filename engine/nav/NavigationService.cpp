@@ -13,6 +13,7 @@
 #include "engine/SameBits.h"
 #include "engine/nav/CollectNavBoxes.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavTileBake.h"
 #include "engine/nav/detail/NavMesh.h"
 #include "engine/scene/World.h"
 
@@ -196,12 +197,22 @@ void NavigationService::EnsureMesh() {
     }
 }
 
+bool NavigationService::BakeInto(NavTileBake& bake) {
+    EnsureMesh();
+    return !mesh_->empty() && bake.Add(builtFrom_);
+}
+
+bool NavigationService::meshFromBake() const {
+    return mesh_ != nullptr && mesh_->fromBake();
+}
+
 void NavigationService::BuildFrom(const std::vector<NavBox>& boxes) {
     for (NavMeshAgent* agent : agents_) {
         agent->crowdIndex_ = -1;
     }
     crowd_.reset();
-    mesh_ = detail::NavMesh::Build(boxes);
+    mesh_ = detail::NavMesh::Build(boxes, bake_.get());
+    builtFrom_ = boxes;
     ++builds_;
     builtForScene_ = world().sceneGeneration();
     crowdFullReported_ = false;

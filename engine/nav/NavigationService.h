@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -20,6 +21,8 @@ namespace detail {
 class NavMesh;
 }
 
+class NavTileBake;
+
 // The navigation mesh of the loaded scene and the one crowd that walks every enabled
 // NavMeshAgent over it (world.GetService<NavigationService>()). The mesh is built when
 // first needed after each scene load (the first frame step, at the latest), from the
@@ -36,6 +39,14 @@ public:
     // hold until the next scene load). Agents stay in the crowd and keep their destinations.
     void Rebuild();
     void Rebuild(const std::vector<NavBox>& boxes);
+
+    // Tiles to take instead of building them (null: every mesh is built), from the next
+    // build on.
+    void UseBake(std::shared_ptr<const NavTileBake> bake) { bake_ = std::move(bake); }
+    // Builds the tile of the current mesh into bake; false without one.
+    bool BakeInto(NavTileBake& bake);
+    // Whether the current mesh was taken from the bake.
+    bool meshFromBake() const;
 
     // Both build the mesh first if it is due, so ask from Start on, once the scene's
     // floors all exist.
@@ -89,6 +100,8 @@ private:
     float RemainingDistance(const NavMeshAgent& agent) const;
     glm::vec3 CrowdPosition(const NavMeshAgent& agent) const;
 
+    std::shared_ptr<const NavTileBake> bake_;
+    std::vector<NavBox> builtFrom_;  // what mesh_ was built from
     std::unique_ptr<detail::NavMesh> mesh_;
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
     std::vector<NavMeshAgent*> agents_;  // every enabled agent, in the crowd or waiting

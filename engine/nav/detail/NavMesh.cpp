@@ -1,12 +1,15 @@
 #include "engine/nav/detail/NavMesh.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <DetourAlloc.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 #include <glm/common.hpp>
 
+#include "engine/Log.h"
+#include "engine/nav/NavTileBake.h"
 #include "engine/nav/detail/RecastBuild.h"
 
 namespace engine::detail {
@@ -25,19 +28,74 @@ bool Finite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+// Raise when the tile build changes in a way its inputs do not show.
+constexpr uint32_t kTileBuildVersion = 1;
+
+RecastSettings Settings() {
+    return {NavMesh::kAgentRadius, NavMesh::kAgentHeight, NavMesh::kAgentClimb, NavMesh::kCellSize,
+            NavMesh::kCellHeight};
+}
+
+// FNV-1a over bytes, continuing from hash.
+uint64_t Mix(uint64_t hash, const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ p[i]) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// A copy of a baked tile in memory from dtAlloc, which the Detour mesh takes over.
+bool CopyBaked(const BakedNavTile& baked, RecastTile* tile) {
+    tile->size = static_cast<int>(baked.data.size());
+    tile->data = static_cast<unsigned char*>(dtAlloc(baked.data.size(), DT_ALLOC_PERM));
+    if (tile->data == nullptr) {
+        return false;
+    }
+    std::memcpy(tile->data, baked.data.data(), baked.data.size());
+    tile->boundsMin = baked.boundsMin;
+    tile->boundsMax = baked.boundsMax;
+    return true;
+}
+
 }  // namespace
 
-std::unique_ptr<NavMesh> NavMesh::Build(const std::vector<NavBox>& boxes) {
+bool NavMesh::BuildTile(const std::vector<NavBox>& boxes, RecastTile* tile) {
+    return BuildRecastTile(boxes, Settings(), tile);
+}
+
+uint64_t NavMesh::TileKey(const std::vector<NavBox>& boxes) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const uint32_t versions[2] = {kTileBuildVersion, DT_NAVMESH_VERSION};
+    hash = Mix(hash, versions, sizeof(versions));
+    const RecastSettings settings = Settings();
+    const float sizes[5] = {settings.agentRadius, settings.agentHeight, settings.agentClimb,
+                            settings.cellSize, settings.cellHeight};
+    hash = Mix(hash, sizes, sizeof(sizes));
+    for (const NavBox& box : boxes) {
+        const float corners[6] = {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z};
+        const unsigned char walkable = box.walkable ? 1 : 0;
+        hash = Mix(hash, corners, sizeof(corners));
+        hash = Mix(hash, &walkable, 1);
+    }
+    return hash;
+}
+
+std::unique_ptr<NavMesh> NavMesh::Build(const std::vector<NavBox>& boxes, const NavTileBake* bake) {
     std::unique_ptr<NavMesh> result(new NavMesh());
-    const RecastSettings settings{kAgentRadius, kAgentHeight, kAgentClimb, kCellSize, kCellHeight};
     RecastTile tile;
-    if (!BuildRecastTile(boxes, settings, &tile)) {
+    const BakedNavTile* baked = bake != nullptr ? bake->Find(boxes) : nullptr;
+    if (baked != nullptr ? !CopyBaked(*baked, &tile) : !BuildTile(boxes, &tile)) {
         return result;
     }
     dtNavMesh* mesh = dtAllocNavMesh();
     if (mesh == nullptr || dtStatusFailed(mesh->init(tile.data, tile.size, DT_TILE_FREE_DATA))) {
         dtFree(tile.data);
         dtFreeNavMesh(mesh);
+        if (baked != nullptr) {
+            LogError("navigation: the baked tile does not load; it is built afresh");
+            return Build(boxes);
+        }
         return result;
     }
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
@@ -50,6 +108,7 @@ std::unique_ptr<NavMesh> NavMesh::Build(const std::vector<NavBox>& boxes) {
     result->query_ = query;
     result->boundsMin_ = tile.boundsMin;
     result->boundsMax_ = tile.boundsMax;
+    result->fromBake_ = baked != nullptr;
     return result;
 }
 

@@ -12,7 +12,13 @@ class dtNavMesh;
 class dtNavMeshQuery;
 class dtQueryFilter;
 
+namespace engine {
+class NavTileBake;
+}
+
 namespace engine::detail {
+
+struct RecastTile;
 
 // The walkable surface built from floors and obstacles, and the queries on it. Agents are
 // sized once for the whole mesh: the floor is shrunk by kAgentRadius away from obstacles.
@@ -25,13 +31,22 @@ public:
     static constexpr float kCellHeight = 0.1f;
 
     // Never null; without floors (or with nothing left to walk on) the mesh is empty and
-    // answers every query with false.
-    static std::unique_ptr<NavMesh> Build(const std::vector<NavBox>& boxes);
+    // answers every query with false. A tile the bake holds for these boxes is taken as it
+    // is instead of being built.
+    static std::unique_ptr<NavMesh> Build(const std::vector<NavBox>& boxes,
+                                          const NavTileBake* bake = nullptr);
+    // The tile for boxes at the agents' size; false when there is nothing to walk on.
+    static bool BuildTile(const std::vector<NavBox>& boxes, RecastTile* tile);
+    // Everything the tile for boxes depends on, in one number: the boxes' exact bits, the
+    // agents' size and the versions of Detour's tile and of this build.
+    static uint64_t TileKey(const std::vector<NavBox>& boxes);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
 
     bool empty() const { return mesh_ == nullptr; }
+    // Whether the tile came from a bake rather than being built.
+    bool fromBake() const { return fromBake_; }
 
     // The closest point of the mesh to p, however far away p is; false for an empty mesh
     // or a point that is not finite.
@@ -53,6 +68,7 @@ private:
     dtNavMeshQuery* query_ = nullptr;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
+    bool fromBake_ = false;
 };
 
 }  // namespace engine::detail
