@@ -35,8 +35,8 @@ void BM_TriggerStep500(benchmark::State& state) {
     std::vector<Mover> movers;
     for (int i = 0; i < 500; ++i) {
         engine::SceneObject* object = world.CreateObject("collider");
-        object->transform().localPosition = {random.Range(0.0f, kHall), 0.5f,
-                                             random.Range(0.0f, kHall)};
+        object->transform().SetLocalPosition(
+            {random.Range(0.0f, kHall), 0.5f, random.Range(0.0f, kHall)});
         engine::Collider* collider = nullptr;
         switch (i % 3) {
             case 0: {
@@ -67,8 +67,8 @@ void BM_TriggerStep500(benchmark::State& state) {
     auto& physics = world.GetService<engine::PhysicsWorld>();
     const auto walk = [&movers] {
         for (Mover& mover : movers) {
-            glm::vec3& p = mover.transform->localPosition;
-            p += mover.velocity * kStep;
+            glm::vec3 p = mover.transform->localPosition() + mover.velocity * kStep;
+            mover.transform->SetLocalPosition(p);
             if (p.x < 0.0f || p.x > kHall) {
                 mover.velocity.x = -mover.velocity.x;
             }

@@ -15,11 +15,11 @@ namespace {
 
 // Translation × rotation × scale, composed directly.
 glm::mat4 LocalMatrix(const engine::Transform& transform) {
-    glm::mat4 local = glm::mat4_cast(transform.localRotation);
-    local[0] *= transform.localScale.x;
-    local[1] *= transform.localScale.y;
-    local[2] *= transform.localScale.z;
-    local[3] = glm::vec4(transform.localPosition, 1.0f);
+    glm::mat4 local = glm::mat4_cast(transform.localRotation());
+    local[0] *= transform.localScale().x;
+    local[1] *= transform.localScale().y;
+    local[2] *= transform.localScale().z;
+    local[3] = glm::vec4(transform.localPosition(), 1.0f);
     return local;
 }
 

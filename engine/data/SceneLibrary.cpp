@@ -325,13 +325,13 @@ public:
         }
         Transform& t = object->transform();
         if (spec.position) {
-            t.localPosition = *spec.position;
+            t.SetLocalPosition(*spec.position);
         }
         if (spec.rotation) {
-            t.localRotation = *spec.rotation;
+            t.SetLocalRotation(*spec.rotation);
         }
         if (spec.scale) {
-            t.localScale = *spec.scale;
+            t.SetLocalScale(*spec.scale);
         }
         if (spec.active) {
             object->SetActive(*spec.active);

@@ -22,28 +22,52 @@ uint64_t NextPoseVersion() {
 }  // namespace
 
 const Transform::WorldPose& Transform::CachedPose() const {
-    const WorldPose* above = parent_ != nullptr ? &parent_->CachedPose() : nullptr;
-    const uint64_t parentVersion = parent_ != nullptr ? parent_->cache_.version : 0;
     PoseCache& cache = cache_;
-    // Bit for bit, so a cached pose is the one working it out afresh would give.
-    if (cache.version != 0 && cache.parent == parent_ && cache.parentVersion == parentVersion &&
-        SameBits(cache.localPosition, localPosition) &&
-        SameBits(cache.localRotation, localRotation) && SameBits(cache.localScale, localScale)) {
+    if (cache.current) {
         return cache.pose;
     }
-    if (above == nullptr) {
-        cache.pose = {LocalMatrix(), localRotation, localScale};
+    if (parent_ == nullptr) {
+        cache.pose = {LocalMatrix(), localRotation_, localScale_};
     } else {
-        cache.pose = {above->matrix * LocalMatrix(), above->rotation * localRotation,
-                      above->scale * localScale};
+        const WorldPose& above = parent_->CachedPose();
+        cache.pose = {above.matrix * LocalMatrix(), above.rotation * localRotation_,
+                      above.scale * localScale_};
     }
-    cache.localPosition = localPosition;
-    cache.localRotation = localRotation;
-    cache.localScale = localScale;
-    cache.parent = parent_;
-    cache.parentVersion = parentVersion;
+    cache.current = true;
     cache.version = NextPoseVersion();
     return cache.pose;
+}
+
+void Transform::Moved() {
+    if (!cache_.current) {
+        return;
+    }
+    cache_.current = false;
+    for (Transform* child : children_) {
+        child->Moved();
+    }
+}
+
+// An unchanged value (bit for bit) leaves the poses current.
+void Transform::SetLocalPosition(const glm::vec3& local) {
+    if (!SameBits(local, localPosition_)) {
+        localPosition_ = local;
+        Moved();
+    }
+}
+
+void Transform::SetLocalRotation(const glm::quat& local) {
+    if (!SameBits(local, localRotation_)) {
+        localRotation_ = local;
+        Moved();
+    }
+}
+
+void Transform::SetLocalScale(const glm::vec3& local) {
+    if (!SameBits(local, localScale_)) {
+        localScale_ = local;
+        Moved();
+    }
 }
 
 uint64_t Transform::poseVersion() const {
@@ -53,9 +77,9 @@ uint64_t Transform::poseVersion() const {
 
 glm::vec3 Transform::position() const {
     if (parent_ == nullptr) {
-        return localPosition;
+        return localPosition_;
     }
-    return parent_->TransformPoint(localPosition);
+    return parent_->TransformPoint(localPosition_);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -64,23 +88,23 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 
 void Transform::SetPosition(const glm::vec3& world) {
     if (parent_ == nullptr) {
-        localPosition = world;
+        SetLocalPosition(world);
         return;
     }
-    localPosition =
-        glm::vec3(glm::affineInverse(parent_->CachedPose().matrix) * glm::vec4(world, 1.0f));
+    SetLocalPosition(
+        glm::vec3(glm::affineInverse(parent_->CachedPose().matrix) * glm::vec4(world, 1.0f)));
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ == nullptr ? localRotation : CachedPose().rotation;
+    return parent_ == nullptr ? localRotation_ : CachedPose().rotation;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation = parent_ == nullptr ? world : glm::inverse(parent_->rotation()) * world;
+    SetLocalRotation(parent_ == nullptr ? world : glm::inverse(parent_->rotation()) * world);
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return parent_ == nullptr ? localScale : CachedPose().scale;
+    return parent_ == nullptr ? localScale_ : CachedPose().scale;
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -94,12 +118,12 @@ const Transform::WorldPose& Transform::worldPose() const {
 glm::mat4 Transform::LocalMatrix() const {
     // Translation times rotation times scale, written out: the rotation's columns scaled,
     // the position in the last column.
-    const glm::mat3 rotation = glm::mat3_cast(localRotation);
+    const glm::mat3 rotation = glm::mat3_cast(localRotation_);
     glm::mat4 local(1.0f);
-    local[0] = glm::vec4(rotation[0] * localScale.x, 0.0f);
-    local[1] = glm::vec4(rotation[1] * localScale.y, 0.0f);
-    local[2] = glm::vec4(rotation[2] * localScale.z, 0.0f);
-    local[3] = glm::vec4(localPosition, 1.0f);
+    local[0] = glm::vec4(rotation[0] * localScale_.x, 0.0f);
+    local[1] = glm::vec4(rotation[1] * localScale_.y, 0.0f);
+    local[2] = glm::vec4(rotation[2] * localScale_.z, 0.0f);
+    local[3] = glm::vec4(localPosition_, 1.0f);
     return local;
 }
 
@@ -140,6 +164,7 @@ void Transform::DetachFromParent() {
         auto& siblings = parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         parent_ = nullptr;
+        Moved();
     }
 }
 
@@ -155,11 +180,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
     }
+    Moved();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        localScale = worldScale / parentScale;
+        SetLocalScale(worldScale / parentScale);
     }
     owner_.OnParentChanged();
 }

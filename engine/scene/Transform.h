@@ -19,9 +19,14 @@ public:
 
     SceneObject& gameObject() const { return owner_; }
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    // Relative to the parent. Set through the setters: a change marks this pose and the
+    // poses below it out of date, so a pose that is up to date is returned as it is.
+    const glm::vec3& localPosition() const { return localPosition_; }
+    const glm::quat& localRotation() const { return localRotation_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void SetLocalPosition(const glm::vec3& local);
+    void SetLocalRotation(const glm::quat& local);
+    void SetLocalScale(const glm::vec3& local);
 
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& world);
@@ -65,20 +70,19 @@ private:
     void DetachFromParent();
     const WorldPose& CachedPose() const;
 
-    // The world pose as last worked out, and what it was worked out from. It is reused
-    // while the local fields, the parent and the parent's own pose are as they were, so a
-    // query costs a comparison per ancestor rather than a matrix product. The local fields
-    // are compared rather than flagged because anything may assign them.
+    // The world pose as last worked out. It stays current until this transform's local
+    // fields or parent change or an ancestor's pose does; a pose out of date has only
+    // poses out of date below it, so marking stops where one already is.
     struct PoseCache {
-        glm::vec3 localPosition{0.0f};
-        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 localScale{1.0f};
-        const Transform* parent = nullptr;
-        uint64_t parentVersion = 0;
+        bool current = false;
         uint64_t version = 0;  // 0 until first worked out; unique across transforms
         WorldPose pose{};
     };
+    void Moved();
 
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -40,7 +40,7 @@ void RotateObject::rotate() {
     if (zvalue != 0.0f) {
         turn = turn * glm::angleAxis(glm::radians(zvalue * step), glm::vec3(0, 0, 1));
     }
-    transform().localRotation = glm::normalize(transform().localRotation * turn);
+    transform().SetLocalRotation(glm::normalize(transform().localRotation() * turn));
 }
 
 PUMPWICK_COMPONENT(RotateObject, [](auto& c) {

@@ -34,7 +34,7 @@ engine::Widget* AddWidget(engine::SceneObject* object, glm::vec2 anchor, glm::ve
 engine::SceneObject* AddMesh(engine::World& world, const char* name, const char* primitive,
                              glm::vec3 position, glm::vec3 size, engine::Color colour) {
     engine::SceneObject* object = world.CreateObject(name);
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     auto* renderer = object->AddComponent<engine::MeshRenderer>();
     renderer->primitive = primitive;
     renderer->size = size;
@@ -96,7 +96,7 @@ ClientScene::ClientScene() {
 
 engine::Widget* ClientScene::AddWorldLabel(const std::string& text, engine::Color colour) {
     engine::SceneObject* board = world.CreateObject("Board", &box->transform());
-    board->transform().localPosition = {0, 2, 0};
+    board->transform().SetLocalPosition({0, 2, 0});
     board->AddComponent<engine::Canvas>()->screenSpace = false;
     engine::SceneObject* object = world.CreateObject("Tag", &board->transform());
     engine::Widget* widget = AddWidget(object, {0.5f, 0.5f}, {200, 60});

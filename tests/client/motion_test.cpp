@@ -23,7 +23,7 @@ struct Figure {
 engine::MeshRenderer* Part(TestWorld& world, engine::SceneObject* root, const char* name,
                            glm::vec3 at, glm::vec3 size) {
     engine::SceneObject* part = world.CreateObject(name, &root->transform());
-    part->transform().localPosition = at;
+    part->transform().SetLocalPosition(at);
     auto* renderer = part->AddComponent<engine::MeshRenderer>();
     renderer->size = size;
     return renderer;

@@ -74,8 +74,8 @@ TEST(ClientRender, AFrameShowsTheSceneTheBoxAndBothLabels) {
 TEST(ClientRender, WithoutACameraRigTheViewFollowsThePlayer) {
     ClientScene scene;
     scene.world.Destroy(scene.world.FindWithTag("MainCamera"));
-    scene.player->transform().localPosition = {8, 0, 6};
-    scene.box->transform().localPosition = {8, 1, 6};
+    scene.player->transform().SetLocalPosition({8, 0, 6});
+    scene.box->transform().SetLocalPosition({8, 1, 6});
     OpenClient open(scene.world);
     scene.world.Step(2);
     const client::Picture picture = open.client.RenderOffscreen(kScreen);
@@ -188,7 +188,7 @@ TEST(ClientRender, APunchScalesItsTargetForAMomentOnly) {
     punch.duration = 0.6f;
     scene.world.GetService<engine::FeedbackService>().Play(punch);
     open.client.Advance(0.1f, 0.1);
-    const glm::vec3 rest = scene.box->transform().localScale;
+    const glm::vec3 rest = scene.box->transform().localScale();
     const client::Picture punched = open.client.RenderOffscreen(kScreen);
     open.client.Advance(0.1f, 0.1);
     for (int i = 0; i < 10; ++i) {
@@ -210,7 +210,7 @@ TEST(ClientRender, AFaceIsShadedByItsSlopeAloneHoweverWideItsShapeIsStretched) {
     scene.world.Step(2);
     const client::Picture plain = open.client.RenderOffscreen(kScreen);
     // Wider along x only: the faces the camera sees keep their slopes.
-    scene.box->transform().localScale = {1.7f, 1.0f, 1.0f};
+    scene.box->transform().SetLocalScale({1.7f, 1.0f, 1.0f});
     const client::Picture stretched = open.client.RenderOffscreen(kScreen);
     for (const int dx : {-20, 0, 20}) {
         const uint8_t* before = plain.At(kScreen.x / 2 + dx, kScreen.y / 2);

@@ -56,7 +56,7 @@ Events Take(Events& events) {
 SceneObject* MakeBox(World& world, const std::string& name, glm::vec3 position, glm::vec3 size,
                      bool trigger) {
     SceneObject* object = world.CreateObject(name);
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     auto* box = object->AddComponent<BoxCollider>();
     box->size = size;
     box->isTrigger = trigger;
@@ -65,7 +65,7 @@ SceneObject* MakeBox(World& world, const std::string& name, glm::vec3 position, 
 
 SceneObject* MakeBall(World& world, const std::string& name, glm::vec3 position = {}) {
     SceneObject* object = world.CreateObject(name);
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     object->AddComponent<SphereCollider>();
     return object;
 }
@@ -83,7 +83,7 @@ struct PadAndBall {
     Events padLog;
     Events ballLog;
 
-    void MoveBall(glm::vec3 position) { ball->transform().localPosition = position; }
+    void MoveBall(glm::vec3 position) { ball->transform().SetLocalPosition(position); }
     void Steps(int count) { world.Step(count, kStep); }
 };
 
@@ -295,7 +295,7 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
     std::vector<Collider*> colliders;
     for (int i = 0; i < 300; ++i) {
         SceneObject* object = world.CreateObject("c" + std::to_string(i));
-        object->transform().localPosition = RandomPoint(random, {60.0f, 1.0f, 60.0f});
+        object->transform().SetLocalPosition(RandomPoint(random, {60.0f, 1.0f, 60.0f}));
         Collider* collider = nullptr;
         switch (random.Range(0, 3)) {
             case 0: {
@@ -349,7 +349,8 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
         }
         EXPECT_EQ(world.GetService<PhysicsWorld>().overlapCount() * 2, expected);
         for (size_t i = 0; i < colliders.size(); i += 2) {
-            colliders[i]->transform().localPosition += RandomPoint(random, {3.0f, 0.0f, 3.0f});
+            colliders[i]->transform().SetLocalPosition(colliders[i]->transform().localPosition() +
+                                                       RandomPoint(random, {3.0f, 0.0f, 3.0f}));
         }
     }
 }
@@ -366,7 +367,7 @@ TEST(Triggers, FindTheSameOverlapsWhileCollidersRestAndWake) {
     int made = 0;
     const auto make = [&] {
         SceneObject* object = world.CreateObject("c" + std::to_string(made++));
-        object->transform().localPosition = RandomPoint(random, {20.0f, 1.0f, 20.0f});
+        object->transform().SetLocalPosition(RandomPoint(random, {20.0f, 1.0f, 20.0f}));
         Collider* collider = nullptr;
         if (random.Range(0, 2) == 0) {
             auto* box = object->AddComponent<BoxCollider>();
@@ -419,7 +420,8 @@ TEST(Triggers, FindTheSameOverlapsWhileCollidersRestAndWake) {
                     }
                     break;
                 default:
-                    c.transform().localPosition += RandomPoint(random, {2.0f, 0.5f, 2.0f});
+                    c.transform().SetLocalPosition(c.transform().localPosition() +
+                                                   RandomPoint(random, {2.0f, 0.5f, 2.0f}));
                     break;
             }
         }
@@ -509,9 +511,9 @@ TEST_P(ColliderBounds, FollowTheObject) {
 
 BoxCollider* WallAt(World& world, glm::vec3 position, float yawDegrees) {
     SceneObject* object = world.CreateObject("wall");
-    object->transform().localPosition = position;
-    object->transform().localRotation =
-        glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f));
+    object->transform().SetLocalPosition(position);
+    object->transform().SetLocalRotation(
+        glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0.0f, 1.0f, 0.0f)));
     auto* box = object->AddComponent<BoxCollider>();
     box->size = {2.0f, 1.0f, 4.0f};
     box->center = {0.0f, 0.5f, 0.0f};
@@ -535,10 +537,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundsCase{"BoxUnderScaledParent",
                                [](World& w) -> Collider* {
                                    SceneObject* parent = w.CreateObject("parent");
-                                   parent->transform().localScale = glm::vec3(2.0f);
+                                   parent->transform().SetLocalScale(glm::vec3(2.0f));
                                    SceneObject* child =
                                        w.CreateObject("child", &parent->transform());
-                                   child->transform().localPosition = {1, 0, 0};
+                                   child->transform().SetLocalPosition({1, 0, 0});
                                    return child->AddComponent<BoxCollider>();
                                },
                                {1, -1, -1},
@@ -546,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundsCase{"SphereTakesTheLargestScale",
                                [](World& w) -> Collider* {
                                    SceneObject* object = w.CreateObject("ball");
-                                   object->transform().localScale = {1, 3, 1};
+                                   object->transform().SetLocalScale({1, 3, 1});
                                    return object->AddComponent<SphereCollider>();
                                },
                                {-1.5f, -1.5f, -1.5f},
@@ -563,7 +565,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundsCase{"ControllerFeetAtTheOrigin",
                                [](World& w) -> Collider* {
                                    SceneObject* object = w.CreateObject("walker");
-                                   object->transform().localPosition = {3, 0, 0};
+                                   object->transform().SetLocalPosition({3, 0, 0});
                                    return object->AddComponent<CharacterController>();
                                },
                                {2.5f, 0, -0.5f},
@@ -586,7 +588,7 @@ TEST(PhysicsWorld, ListsTheCollidersEnabledOnActiveObjects) {
 
 Rigidbody* MakeBody(World& world, glm::vec3 position) {
     SceneObject* object = world.CreateObject("body");
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     return object->AddComponent<Rigidbody>();
 }
 
@@ -618,7 +620,7 @@ TEST(Rigidbodies, DragBringsABodyToRestAndAMoveByHandIsStillGrounded) {
     world.Step(10, kStep);
     EXPECT_EQ(body->transform().position(), rested);
     // Put under the floor while at rest, it is lifted onto it at the next step.
-    body->transform().localPosition = {rested.x, -1.0f, 0.0f};
+    body->transform().SetLocalPosition({rested.x, -1.0f, 0.0f});
     world.Step(1, kStep);
     EXPECT_FLOAT_EQ(body->transform().position().y, 0.0f);
 }
@@ -691,7 +693,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {0, 0.5f, 0}},
                     BodyCase{"LeavesTheGroundWhenThrownUp",
                              [](Rigidbody& b) {
-                                 b.transform().localPosition = {0, 0, 0};
+                                 b.transform().SetLocalPosition({0, 0, 0});
                                  b.AddImpulse({0, 5, 0});
                              },
                              1,
@@ -708,7 +710,7 @@ public:
 
 Walker* MakeWalker(World& world, glm::vec3 position, glm::vec3 wish) {
     SceneObject* object = world.CreateObject("walker");
-    object->transform().localPosition = position;
+    object->transform().SetLocalPosition(position);
     object->AddComponent<CharacterController>();
     auto* walker = object->AddComponent<Walker>();
     walker->wish = wish;
@@ -835,11 +837,15 @@ TEST(ColliderShape, FollowsItsOwnFieldsAndItsAncestorsAtOnce) {
         Bounds expected;
     } cases[] = {
         {"holder moved",
-         [](SceneObject& h, SceneObject&) { h.transform().localPosition.x = 4; },
+         [](SceneObject& h, SceneObject&) {
+             glm::vec3 p = h.transform().localPosition();
+             p.x = 4;
+             h.transform().SetLocalPosition(p);
+         },
          {{3.5f, -0.5f, -0.5f}, {4.5f, 0.5f, 0.5f}}},
         {"holder scaled",
          [](SceneObject& h, SceneObject&) {
-             h.transform().localScale = {2, 2, 2};
+             h.transform().SetLocalScale({2, 2, 2});
          },
          {{-1, -1, -1}, {1, 1, 1}}},
         {"radius",

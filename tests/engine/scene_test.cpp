@@ -385,21 +385,27 @@ TEST(WorldPose, FollowsEveryChangeUpTheChainAtOnce) {
     } cases[] = {
         {"top moved",
          [](Chain& c) {
-             c.top->transform().localPosition = {10, 0, 0};
+             c.top->transform().SetLocalPosition({10, 0, 0});
          },
          {10, 0, 1}},
         {"middle turned",
-         [&](Chain& c) { c.middle->transform().localRotation = quarter; },
+         [&](Chain& c) { c.middle->transform().SetLocalRotation(quarter); },
          {1, 0, 0}},
         {"top scaled",
          [](Chain& c) {
-             c.top->transform().localScale = {2, 2, 2};
+             c.top->transform().SetLocalScale({2, 2, 2});
          },
          {0, 0, 2}},
         {"leaf moved to another parent",
          [](Chain& c) { c.leaf->transform().SetParent(&c.elsewhere->transform(), false); },
          {5, 0, 1}},
-        {"leaf's own field", [](Chain& c) { c.leaf->transform().localPosition.z = 3; }, {0, 0, 3}},
+        {"leaf's own field",
+         [](Chain& c) {
+             glm::vec3 p = c.leaf->transform().localPosition();
+             p.z = 3;
+             c.leaf->transform().SetLocalPosition(p);
+         },
+         {0, 0, 3}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -407,8 +413,8 @@ TEST(WorldPose, FollowsEveryChangeUpTheChainAtOnce) {
         Chain chain{world.CreateObject("top"), nullptr, nullptr, world.CreateObject("elsewhere")};
         chain.middle = world.CreateObject("middle", &chain.top->transform());
         chain.leaf = world.CreateObject("leaf", &chain.middle->transform());
-        chain.elsewhere->transform().localPosition = {5, 0, 0};
-        chain.leaf->transform().localPosition = {0, 0, 1};
+        chain.elsewhere->transform().SetLocalPosition({5, 0, 0});
+        chain.leaf->transform().SetLocalPosition({0, 0, 1});
         const engine::Transform& leaf = chain.leaf->transform();
         EXPECT_EQ(leaf.position(), glm::vec3(0, 0, 1));
         EXPECT_EQ(leaf.worldPose().position(), glm::vec3(0, 0, 1));

@@ -304,7 +304,7 @@ TEST(Animator, BoolsTriggersAndStates) {
 TEST(CameraRig, FollowsTheTargetBacksOffForZoomSourcesAndShakeFades) {
     TestWorld world;
     SceneObject* avatar = world.CreateObject("avatar");
-    avatar->transform().localPosition = {3, 0, 4};
+    avatar->transform().SetLocalPosition({3, 0, 4});
     SceneObject* panel = world.CreateObject("panel");
     panel->SetActive(false);
     SceneObject* camera = world.CreateHidden("camera");

@@ -26,11 +26,11 @@ struct Pads {
     RememberedVolumeCentre remembered;
 
     Pads() {
-        pad->transform().localPosition = {1.0f, 0.5f, 2.0f};
+        pad->transform().SetLocalPosition({1.0f, 0.5f, 2.0f});
         trigger->isTrigger = true;
         trigger->size = {3.0f, 1.0f, 2.0f};
         trigger->center = {0.25f, 0.0f, 0.0f};
-        other->transform().localPosition = {-4.0f, 0.0f, 7.0f};
+        other->transform().SetLocalPosition({-4.0f, 0.0f, 7.0f});
         other->AddComponent<BoxCollider>()->isTrigger = true;
     }
 };
@@ -58,7 +58,12 @@ TEST_P(RememberedVolumeCentreFollows, WhatWorkingItOutAfreshGives) {
 INSTANTIATE_TEST_SUITE_P(
     EveryChange, RememberedVolumeCentreFollows,
     testing::Values(Change{"Nothing", [](Pads&) {}},
-                    Change{"AMove", [](Pads& p) { p.pad->transform().localPosition.x += 0.5f; }},
+                    Change{"AMove",
+                           [](Pads& p) {
+                               p.pad->transform().SetLocalPosition(
+                                   p.pad->transform().localPosition() +
+                                   glm::vec3(0.5f, 0.0f, 0.0f));
+                           }},
                     Change{"AResize", [](Pads& p) { p.trigger->size.z = 5.0f; }},
                     Change{"TheTriggerTurnedSolid", [](Pads& p) { p.trigger->isTrigger = false; }},
                     Change{"ASolidTurnedTrigger", [](Pads& p) { p.solid->isTrigger = true; }},

@@ -100,8 +100,8 @@ testing_support::Avatar BuildBully(engine::World& world) {
     testing_support::Avatar avatar = testing_support::BuildAvatar(world, options);
     avatar.object->transform().SetPosition(kAway);
     engine::SceneObject* body = world.CreateObject("body", &avatar.object->transform());
-    body->transform().localRotation =
-        glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    body->transform().SetLocalRotation(
+        glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
     avatar.object->AddComponent<engine::BoxCollider>()->size = glm::vec3(0.5f);
     avatar.hub->playerBully = avatar.object->AddComponent<PlayerBully>();
     auto* animator = body->AddComponent<engine::Animator>();

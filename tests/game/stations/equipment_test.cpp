@@ -72,7 +72,7 @@ Equipment BuildEquipment(engine::World& world, const EquipmentSetup& setup) {
     built.display = world.CreateObject("moneyToGet", &object->transform());
     built.display->SetActive(false);
     engine::SceneObject* spot = world.CreateObject("waypoint", &object->transform());
-    spot->transform().localPosition = glm::vec3(0.0f, 0.0f, 0.5f);
+    spot->transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, 0.5f));
 
     GymEquipment& equipment = *built.equipment;
     equipment.purchasedPref = kPrefix;
