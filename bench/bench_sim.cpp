@@ -136,6 +136,25 @@ void BM_BillPile10000(benchmark::State& state) {
     MeasureFullGym(state, 80, 10000);
 }
 
+// Closing the game (or loading another scene) beside an idle player's pile of 10,000 bills:
+// every person torn down leaves its manager's list.
+void BM_CloseBillPile10000(benchmark::State& state) {
+    engine::SetLogEcho(false, true);
+    FullGymOptions options;
+    options.pile = 10000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<GameSession>(FreshSession());
+        std::string error;
+        if (!session->Open(&error) || !BuildFullGym(*session, options, &error)) {
+            state.SkipWithError(("the full gym does not open: " + error).c_str());
+            return;
+        }
+        state.ResumeTiming();
+        session.reset();
+    }
+}
+
 // Ten minutes of autopilot play, from a fresh save or from one with everything bought.
 void MeasureThroughput(benchmark::State& state, bool record, bool finished = false) {
     engine::SetLogEcho(false, true);
@@ -216,5 +235,6 @@ BENCHMARK(BM_SimFinishedGym)
 BENCHMARK(BM_BillPile1000)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5);
 BENCHMARK(BM_BillPile3000)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5);
 BENCHMARK(BM_BillPile10000)->Unit(benchmark::kMillisecond)->Iterations(120)->Repetitions(5);
+BENCHMARK(BM_CloseBillPile10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -21,6 +21,11 @@ public:
         return world != nullptr ? world->FindObjectOfType<T>() : nullptr;
     }
 
+    // The registered live instance only, never searched for: for a component tidying up
+    // after itself while the scene is torn down, when the manager may be gone already and
+    // a search would scan the whole world once for every component.
+    static T* Registered() { return _instance.get(); }
+
 protected:
     // Derived classes that need their own creation step call this first.
     void Awake() override {

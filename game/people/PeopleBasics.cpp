@@ -103,7 +103,7 @@ void PeopleBasics::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PeopleBasics::OnDestroy() {
-    if (PeopleManager* people = PeopleManager::Instance()) {
+    if (PeopleManager* people = PeopleManager::Registered()) {
         people->RemoveList(this);
     }
 }
