@@ -11,6 +11,9 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    if (enabled_) {
+        world().startsMayBeReady_ = true;
+    }
     if (!awoken_ || !owner_->activeInHierarchy() || destroying_) {
         return;
     }

@@ -82,6 +82,7 @@ void World::RegisterComponent(Component* component) {
 }
 
 void World::WakeComponent(Component* component) {
+    startsMayBeReady_ = true;
     if (component->destroying_ || component->waitingForBatch_) {
         return;
     }
@@ -280,7 +281,8 @@ void World::Frame(float dt, double realDt) {
 }
 
 void World::RunStartSteps() {
-    for (;;) {
+    while (startsMayBeReady_) {
+        startsMayBeReady_ = false;
         std::vector<Component*> ready;
         for (Component* c : pendingStart_) {
             if (!c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy()) {

@@ -160,6 +160,9 @@ private:
     std::vector<Component*> lateUpdaters_;
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStart_;
+    // Set whenever a waiting component may have become ready to start (woken, enabled or
+    // shown): most waiting ones sit on hidden objects, and are not rescanned every frame.
+    bool startsMayBeReady_ = false;
     std::vector<std::vector<Component*>> batches_;
     std::vector<SceneObject*> toDestroy_;
     std::vector<Component*> componentsToDestroy_;
