@@ -111,7 +111,7 @@ void Autopilot::BeforeFrame() {
 
 void Autopilot::Rebind() {
     plan_ = Plan();
-    cooldowns_.clear();
+    cooldowns_.Clear();
     bound_ = view_.Scan() && driver_.Bind();
     lastRecruitAt_ = now();
 }
@@ -484,22 +484,9 @@ void Autopilot::PressRows() {
 }
 
 bool Autopilot::CoolingDown(int item, const engine::Component* target) const {
-    for (const Cooldown& cooldown : cooldowns_) {
-        if (cooldown.until > now() && ((item >= 0 && cooldown.item == item) ||
-                                       (target != nullptr && cooldown.target == target))) {
-            return true;
-        }
-    }
-    return false;
+    return cooldowns_.Holds(item, target, now());
 }
 
 void Autopilot::CoolDown(const Plan& plan) {
-    cooldowns_.erase(std::remove_if(cooldowns_.begin(), cooldowns_.end(),
-                                    [&](const Cooldown& c) { return c.until <= now(); }),
-                     cooldowns_.end());
-    Cooldown cooldown;
-    cooldown.item = plan.item;
-    cooldown.target = plan.target.get();
-    cooldown.until = now() + kCooldownSeconds;
-    cooldowns_.push_back(cooldown);
+    cooldowns_.Add(plan.item, plan.target.get(), now() + kCooldownSeconds, now());
 }

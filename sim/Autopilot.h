@@ -9,6 +9,7 @@
 #include "engine/scene/Ref.h"
 #include "sim/AvatarDriver.h"
 #include "sim/GymView.h"
+#include "sim/TaskCooldowns.h"
 
 namespace engine {
 class World;
@@ -50,12 +51,6 @@ private:
         double arrivedAt = -1.0;
     };
 
-    struct Cooldown {
-        int item = -1;
-        const engine::Component* target = nullptr;
-        double until = 0.0;
-    };
-
     void Rebind();
     void Decide();
     bool AnswerPanels();
@@ -82,7 +77,7 @@ private:
     int framesToDecision_ = 0;
     int framesToRebind_ = 0;
     Plan plan_;
-    std::vector<Cooldown> cooldowns_;
+    TaskCooldowns cooldowns_;
     double lastRecruitAt_ = 0.0;
     double nextTapAt_ = 0.0;
 };
