@@ -13,7 +13,9 @@
 // tested only when each one's mask holds a category of the other. Everything starts in
 // category 1 meeting every category, so a scene only sets them where it needs to: a pile
 // of bills that only react to the avatar goes in category 2 with mask 1, and then its
-// bills never test each other, while everything in category 1 still finds them.
+// bills never test each other, while everything in category 1 still finds them. A
+// collider with mask 0 meets nothing and costs the search nothing: a floor that is there
+// only to be walked on (navigation still reads it) need not overlap every pad on it.
 //
 //   {"type": "BoxCollider", "isTrigger": true, "size": [1, 1, 1], "category": 2, "mask": 1}
 //

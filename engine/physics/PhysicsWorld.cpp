@@ -84,6 +84,10 @@ void PhysicsWorld::State::CollectProxies() {
         if (object.destroying() || !object.activeInHierarchy()) {
             continue;
         }
+        // In no category, or meeting none: it can be in no pair, and ends any it was in.
+        if (collider->category == 0 || collider->mask == 0) {
+            continue;
+        }
         const detail::Shape& shape = collider->CachedWorldShape();
         proxies.push_back({shape, collider, &object, &collider->restMark_,
                            collider->shapeCache_.version, collider->id_,

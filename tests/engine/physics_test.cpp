@@ -288,8 +288,8 @@ bool MayMeet(const Collider& a, const Collider& b) {
 // sizes (floors too big for the grid included), wherever they are and whichever
 // categories they are in and meet.
 TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
-    constexpr int kCategories[] = {1, 1, 1, 2, 4, 6};
-    constexpr int kMasks[] = {-1, -1, -1, 1, ~2, 6, 2};
+    constexpr int kCategories[] = {1, 1, 1, 2, 4, 6, 0};
+    constexpr int kMasks[] = {-1, -1, -1, 1, ~2, 6, 2, 0};
     TestWorld world;
     Random& random = world.random();
     std::vector<Collider*> colliders;
@@ -326,8 +326,8 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
             }
         }
         collider->isTrigger = random.Range(0, 5) < 2;
-        collider->category = kCategories[random.Range(0, 6)];
-        collider->mask = kMasks[random.Range(0, 7)];
+        collider->category = kCategories[random.Range(0, 7)];
+        collider->mask = kMasks[random.Range(0, 8)];
         object->AddComponent<PairBook>();
         colliders.push_back(collider);
     }
@@ -359,8 +359,8 @@ TEST(Triggers, FindTheSameOverlapsAsTestingEveryPair) {
 // they do next (move, change their flags, switch off and on, go, or are joined by new
 // ones), the pairs must stay those that testing every pair finds.
 TEST(Triggers, FindTheSameOverlapsWhileCollidersRestAndWake) {
-    constexpr int kCategories[] = {1, 1, 2, 4};
-    constexpr int kMasks[] = {-1, -1, 1, 6};
+    constexpr int kCategories[] = {1, 1, 2, 4, 0};
+    constexpr int kMasks[] = {-1, -1, 1, 6, 0};
     TestWorld world;
     Random& random = world.random();
     std::vector<Collider*> colliders;
@@ -380,8 +380,8 @@ TEST(Triggers, FindTheSameOverlapsWhileCollidersRestAndWake) {
             collider = ball;
         }
         collider->isTrigger = random.Range(0, 5) < 3;
-        collider->category = kCategories[random.Range(0, 4)];
-        collider->mask = kMasks[random.Range(0, 4)];
+        collider->category = kCategories[random.Range(0, 5)];
+        collider->mask = kMasks[random.Range(0, 5)];
         object->AddComponent<PairBook>();
         colliders.push_back(collider);
     };
@@ -407,10 +407,10 @@ TEST(Triggers, FindTheSameOverlapsWhileCollidersRestAndWake) {
                     c.isTrigger = !c.isTrigger;
                     break;
                 case 1:
-                    c.category = kCategories[random.Range(0, 4)];
+                    c.category = kCategories[random.Range(0, 5)];
                     break;
                 case 2:
-                    c.mask = kMasks[random.Range(0, 4)];
+                    c.mask = kMasks[random.Range(0, 5)];
                     break;
                 case 3:
                     if (c.enabled()) {
