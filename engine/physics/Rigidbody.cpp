@@ -57,8 +57,13 @@ void Rigidbody::Integrate(float dt) {
     }
 
     Transform& t = transform();
+    const bool still = velocity == glm::vec3(0.0f) && settled_;
+    // A pose unchanged since it settled is still where it settled, without working it out.
+    if (still && t.poseVersion() == settledPose_) {
+        return;
+    }
     const glm::vec3 start = t.position();
-    if (velocity == glm::vec3(0.0f) && settled_ && start == settledAt_) {
+    if (still && start == settledAt_) {
         return;
     }
     glm::vec3 position = start + velocity * dt;
@@ -71,6 +76,7 @@ void Rigidbody::Integrate(float dt) {
     }
     settled_ = true;
     settledAt_ = t.position();
+    settledPose_ = t.poseVersion();
 }
 
 float Rigidbody::LowestPoint() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "engine/scene/Component.h"
@@ -37,6 +39,7 @@ private:
     int slot_ = -1;
     bool settled_ = false;
     glm::vec3 settledAt_{0.0f};
+    uint64_t settledPose_ = 0;  // the pose's version when it settled
 };
 
 }  // namespace engine
