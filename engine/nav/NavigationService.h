@@ -30,7 +30,9 @@ class NavTileBake;
 // per-frame steps, the crowd moves by the frame's time and the agents' objects follow.
 class NavigationService : public Service {
 public:
-    static constexpr int kMaxAgents = 512;
+    // Room for the 200-person crowd the budgets are measured with; 8-hour games use under
+    // 80 places. Detour's crowd walks every place, used or not, several times a frame.
+    static constexpr int kMaxAgents = 256;
 
     explicit NavigationService(World& world);
     ~NavigationService() override;
