@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/GroundDistance.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "game/boosts/PropManager.h"
@@ -13,6 +14,8 @@
 #include "game/people/PeopleBasics.h"
 
 namespace {
+
+using engine::DistanceXZ;
 
 // Decisions a few times a second: often enough to react, rarely enough to cost nothing.
 constexpr int kFramesPerDecision = 15;
@@ -41,10 +44,6 @@ constexpr double kWaitSeconds = 3.0;
 constexpr double kDeliverPatience = 5.0;
 constexpr float kPadReach = 0.25f;
 constexpr float kRecruitReach = 1.0f;
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 bool Shown(const engine::SceneObject* object) {
     return object != nullptr && object->activeInHierarchy();

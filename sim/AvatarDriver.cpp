@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/GroundDistance.h"
 #include "engine/nav/NavigationService.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,8 @@
 #include "game/player/Joystick_Inputs.h"
 
 namespace {
+
+using engine::DistanceXZ;
 
 // A corner counts as passed this close; the avatar's capsule is wider than this.
 constexpr float kCornerReach = 0.35f;
@@ -30,10 +33,6 @@ constexpr double kProgressWindow = 1.0;
 constexpr float kProgressNeeded = 0.3f;
 constexpr double kSidestepSeconds = 0.6;
 constexpr float kDefaultRadius = 60.0f;
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 // Points of a widget's rectangle worth trying for a tap: the centre first.
 std::vector<glm::vec2> TapPoints(const engine::PixelRect& rect) {

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/GroundDistance.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/scene/World.h"
@@ -29,14 +30,12 @@
 
 namespace {
 
+using engine::DistanceXZ;
+
 // Followers keep 4 units behind the avatar: led this far past the entrance volume they
 // have crossed into it, and led this far out before it they have left it.
 constexpr float kLeadInside = 4.0f;
 constexpr float kLeadOutside = 6.0f;
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 bool Live(const engine::Component* component) {
     return component != nullptr && component->isActiveAndEnabled() &&

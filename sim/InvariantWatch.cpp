@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/GroundDistance.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/World.h"
 #include "game/people/Client.h"
@@ -15,6 +16,8 @@
 #include "game/stations/ReceptionDesk.h"
 
 namespace {
+
+using engine::DistanceXZ;
 
 // Who holds a station, and whether the station counts itself in use.
 struct Hold {
@@ -40,10 +43,6 @@ Hold HoldOf(const engine::Component& station) {
         hold.client = equipment->claimedBy.get();
     }
     return hold;
-}
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
 }
 
 // Heading somewhere it has not reached: a follower halted beside its leader is not.

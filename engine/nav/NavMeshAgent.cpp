@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/GroundDistance.h"
 #include "engine/data/Registry.h"
 #include "engine/nav/NavigationService.h"
 #include "engine/scene/World.h"
@@ -53,7 +54,7 @@ float NavMeshAgent::remainingDistance() const {
         return navigation()->RemainingDistance(*this);
     }
     const glm::vec3 at = transform().position();
-    return std::hypot(destination_.x - at.x, destination_.z - at.z);
+    return DistanceXZ(destination_, at);
 }
 
 void NavMeshAgent::OnEnable() {

@@ -9,6 +9,7 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 
+#include "engine/GroundDistance.h"
 #include "engine/Log.h"
 #include "engine/SameBits.h"
 #include "engine/nav/CollectNavBoxes.h"
@@ -61,10 +62,6 @@ float NonNegative(float value) {
 
 bool Finite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
 }
 
 glm::vec3 ToVec(const float* p) {
