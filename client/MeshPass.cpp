@@ -14,7 +14,9 @@ namespace {
 
 // Flat shading: each face is lit once, at a corner, from its own normal; the model's
 // cofactor matrix keeps that normal square to the face under any scale. Striped shapes
-// lighten every other texture unit along their length.
+// lighten every other texture unit along their length. Plain shapes get a program without
+// the stripes: a software rasteriser pays for every varying on every pixel, and the floors
+// alone cover the screen.
 const char* kSolidVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -28,8 +30,9 @@ uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uSun;
 flat out vec4 vLit;
+#ifdef STRIPED
 out float vStripe;
-flat out float vStriped;
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vec3 x = aModel0.xyz;
@@ -43,20 +46,28 @@ void main() {
     float sun = max(dot(n, uSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vLit = vec4(aColor.rgb * (0.36 + 0.24 * sky + 0.5 * sun), aColor.a);
+#ifdef STRIPED
     vStripe = (aPosition.z + 0.5) * aStripes.y + aStripes.z;
-    vStriped = aStripes.x;
+#else
+    vLit.rgb = min(vLit.rgb, vec3(1.0));
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kSolidFragment = R"(
 flat in vec4 vLit;
+#ifdef STRIPED
 in float vStripe;
-flat in float vStriped;
+#endif
 out vec4 fragColor;
 void main() {
-    vec3 lit = mix(vLit.rgb, vec3(1.0), 0.14 * vStriped * step(0.5, fract(vStripe)));
+#ifdef STRIPED
+    vec3 lit = mix(vLit.rgb, vec3(1.0), 0.14 * step(0.5, fract(vStripe)));
     fragColor = vec4(min(lit, vec3(1.0)), vLit.a);
+#else
+    fragColor = vLit;
+#endif
 }
 )";
 
@@ -145,7 +156,10 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::Init(std::string* error) {
-    if (!solid_.Build(kSolidVertex, kSolidFragment, error) ||
+    const std::string striped = "#define STRIPED\n";
+    if (!plain_.Build(kSolidVertex, kSolidFragment, error) ||
+        !striped_.Build((striped + kSolidVertex).c_str(), (striped + kSolidFragment).c_str(),
+                        error) ||
         !shadow_.Build(kShadowVertex, kShadowFragment, error)) {
         return false;
     }
@@ -204,7 +218,7 @@ void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>&
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawShadows(camera);
-    DrawTranslucent(camera);
+    DrawTranslucent();
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -296,9 +310,6 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         }
         const Primitive primitive = ParsePrimitive(renderer.primitive);
         const int mesh = meshes_.Find(primitive, renderer.size);
-        if (static_cast<size_t>(mesh) >= byMesh_.size()) {
-            byMesh_.resize(static_cast<size_t>(mesh) + 1);
-        }
         if (seen) {
             Instance instance{
                 posed[i],
@@ -315,7 +326,11 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
                 (cuttable ? cuttableFloors_ : floorsSeen_)
                     .push_back({centre.y + extent.y, mesh, instance});
             } else {
-                byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
+                const size_t list = ListOf(mesh, instance);
+                if (list >= byMesh_.size()) {
+                    byMesh_.resize(list + 1);
+                }
+                byMesh_[list].push_back({depth, instance});
             }
         }
 
@@ -424,28 +439,52 @@ void MeshPass::DrawSolids(const CameraView& camera) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded_.size() * sizeof(Instance)),
                  uploaded_.data(), GL_STREAM_DRAW);
-    solid_.Use();
-    glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       &camera.viewProjection[0][0]);
-    glUniform3fv(solid_.Uniform("uEye"), 1, &camera.eye[0]);
-    glUniform3fv(solid_.Uniform("uSun"), 1, &kSun[0]);
+    for (const GlProgram* program : {&plain_, &striped_}) {
+        program->Use();
+        glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE,
+                           &camera.viewProjection[0][0]);
+        glUniform3fv(program->Uniform("uEye"), 1, &camera.eye[0]);
+        glUniform3fv(program->Uniform("uSun"), 1, &kSun[0]);
+    }
+    const GlProgram* used = &striped_;
     size_t first = 0;
-    for (size_t mesh = 0; mesh < byMesh_.size(); ++mesh) {
-        const size_t count = byMesh_[mesh].size();
+    for (size_t list = 0; list < byMesh_.size(); ++list) {
+        const size_t count = byMesh_[list].size();
         if (count == 0) {
             continue;
         }
-        DrawInstances(static_cast<int>(mesh), first, count);
+        Use(ProgramFor(byMesh_[list].front().instance), &used);
+        DrawInstances(static_cast<int>(list / 2), first, count);
         first += count;
     }
-    // Runs of floors of one shape, each one draw.
+    // Runs of floors of one shape and program, each one draw.
+    const auto sameDraw = [this](const Ordered& a, const Ordered& b) {
+        return a.mesh == b.mesh && &ProgramFor(a.instance) == &ProgramFor(b.instance);
+    };
     for (size_t run = 0; run < floorsSeen_.size();) {
         size_t end = run + 1;
-        while (end < floorsSeen_.size() && floorsSeen_[end].mesh == floorsSeen_[run].mesh) {
+        while (end < floorsSeen_.size() && sameDraw(floorsSeen_[end], floorsSeen_[run])) {
             ++end;
         }
+        Use(ProgramFor(floorsSeen_[run].instance), &used);
         DrawInstances(floorsSeen_[run].mesh, first + run, end - run);
         run = end;
+    }
+}
+
+// Plain and striped instances of a shape are listed apart, each list drawn by its program.
+size_t MeshPass::ListOf(int mesh, const Instance& instance) {
+    return 2 * static_cast<size_t>(mesh) + (instance.stripes[0] != 0.0f ? 1 : 0);
+}
+
+const GlProgram& MeshPass::ProgramFor(const Instance& instance) const {
+    return instance.stripes[0] != 0.0f ? striped_ : plain_;
+}
+
+void MeshPass::Use(const GlProgram& program, const GlProgram** used) {
+    if (&program != *used) {
+        program.Use();
+        *used = &program;
     }
 }
 
@@ -483,7 +522,7 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     glEnable(GL_CULL_FACE);
 }
 
-void MeshPass::DrawTranslucent(const CameraView& camera) {
+void MeshPass::DrawTranslucent() {
     if (translucent_.empty()) {
         return;
     }
@@ -500,10 +539,9 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
     std::sort(order_.begin(), order_.end(),
               [this](size_t a, size_t b) { return translucent_[a].key > translucent_[b].key; });
     glBindVertexArray(meshArray_);
-    solid_.Use();
-    glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       &camera.viewProjection[0][0]);
+    const GlProgram* used = nullptr;
     for (const size_t index : order_) {
+        Use(ProgramFor(translucent_[index].instance), &used);
         PointInstances(first + index);
         const PrimitiveMeshes::Range& range = meshes_.range(translucent_[index].mesh);
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
