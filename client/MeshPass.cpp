@@ -71,37 +71,45 @@ void main() {
 }
 )";
 
+// Two passes over the same ellipses, each by a program of its own, so that the second
+// interpolates nothing. The first keeps, in the target's alpha, one minus the darkest
+// shadow on each pixel; the second darkens each pixel by that once and puts the alpha back
+// to 1. A stack of bills or a figure's parts, one over another, so casts one shadow
+// instead of a black blot. The passes must cover the same pixels, hence the invariant
+// position.
 const char* kShadowVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCentre;
 layout(location = 2) in vec3 aRadiiAlpha;
 uniform mat4 uViewProjection;
+invariant gl_Position;
+#ifndef DARKEN
 out vec2 vLocal;
-out float vAlpha;
+flat out float vAlpha;
+#endif
 void main() {
+#ifndef DARKEN
     vLocal = aCorner;
     vAlpha = aRadiiAlpha.z;
+#endif
     vec3 p = aCentre + vec3(aCorner.x * aRadiiAlpha.x, 0.0, aCorner.y * aRadiiAlpha.y);
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
 
-// Two passes over the same ellipses. The first keeps, in the target's alpha, one minus
-// the darkest shadow on each pixel; the second darkens each pixel by that once and puts
-// the alpha back to 1. A stack of bills or a figure's parts, one over another, so casts
-// one shadow instead of a black blot.
 const char* kShadowFragment = R"(
+#ifndef DARKEN
 in vec2 vLocal;
-in float vAlpha;
-uniform bool uDarken;
+flat in float vAlpha;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef DARKEN
+    fragColor = vec4(0.05, 0.05, 0.12, 1.0);
+#else
     float d = length(vLocal);
-    if (uDarken) {
-        fragColor = vec4(0.05, 0.05, 0.12, 1.0);
-    } else {
-        fragColor = vec4(0.0, 0.0, 0.0, 1.0 - vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
-    }
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
+#endif
 }
 )";
 
@@ -157,10 +165,13 @@ MeshPass::~MeshPass() {
 
 bool MeshPass::Init(std::string* error) {
     const std::string striped = "#define STRIPED\n";
+    const std::string darken = "#define DARKEN\n";
     if (!plain_.Build(kSolidVertex, kSolidFragment, error) ||
         !striped_.Build((striped + kSolidVertex).c_str(), (striped + kSolidFragment).c_str(),
                         error) ||
-        !shadow_.Build(kShadowVertex, kShadowFragment, error)) {
+        !shadowAlpha_.Build(kShadowVertex, kShadowFragment, error) ||
+        !shadowDarken_.Build((darken + kShadowVertex).c_str(), (darken + kShadowFragment).c_str(),
+                             error)) {
         return false;
     }
     meshes_.Init();
@@ -504,19 +515,20 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(Shadow)),
                  shadows_.data(), GL_STREAM_DRAW);
-    shadow_.Use();
-    glUniformMatrix4fv(shadow_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       &camera.viewProjection[0][0]);
     glDisable(GL_CULL_FACE);
     const GLsizei count = static_cast<GLsizei>(shadows_.size());
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
-    glUniform1i(shadow_.Uniform("uDarken"), 0);
+    shadowAlpha_.Use();
+    glUniformMatrix4fv(shadowAlpha_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-    glUniform1i(shadow_.Uniform("uDarken"), 1);
+    shadowDarken_.Use();
+    glUniformMatrix4fv(shadowDarken_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);

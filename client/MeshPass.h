@@ -80,7 +80,8 @@ private:
     PrimitiveMeshes meshes_;
     GlProgram plain_;
     GlProgram striped_;
-    GlProgram shadow_;
+    GlProgram shadowAlpha_;
+    GlProgram shadowDarken_;
     GLuint meshArray_ = 0;
     GLuint shadowArray_ = 0;
     GLuint instanceBuffer_ = 0;
