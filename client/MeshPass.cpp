@@ -468,6 +468,10 @@ void MeshPass::DrawSolids(const CameraView& camera) {
         DrawInstances(static_cast<int>(list / 2), first, count);
         first += count;
     }
+    // Sent ahead, so a software renderer's threads rasterise what stands on the floors while
+    // this one sends the floors and shadows: where the view is small, this thread sets the
+    // pace.
+    glFlush();
     // Runs of floors of one shape and program, each one draw.
     const auto sameDraw = [this](const Ordered& a, const Ordered& b) {
         return a.mesh == b.mesh && &ProgramFor(a.instance) == &ProgramFor(b.instance);
