@@ -14,7 +14,9 @@ namespace {
 
 // Flat shading: each face is lit once, at a corner, from its own normal; the model's
 // cofactor matrix keeps that normal square to the face under any scale. Striped shapes
-// lighten every other texture unit along their length.
+// lighten every other texture unit along their length. Plain shapes get a program without
+// the stripes: a software rasteriser pays for every varying on every pixel, and the floors
+// alone cover the screen.
 const char* kSolidVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aModel0;
@@ -28,8 +30,9 @@ uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uSun;
 flat out vec4 vLit;
+#ifdef STRIPED
 out float vStripe;
-flat out float vStriped;
+#endif
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vec3 x = aModel0.xyz;
@@ -43,54 +46,70 @@ void main() {
     float sun = max(dot(n, uSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
     vLit = vec4(aColor.rgb * (0.36 + 0.24 * sky + 0.5 * sun), aColor.a);
+#ifdef STRIPED
     vStripe = (aPosition.z + 0.5) * aStripes.y + aStripes.z;
-    vStriped = aStripes.x;
+#else
+    vLit.rgb = min(vLit.rgb, vec3(1.0));
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* kSolidFragment = R"(
 flat in vec4 vLit;
+#ifdef STRIPED
 in float vStripe;
-flat in float vStriped;
+#endif
 out vec4 fragColor;
 void main() {
-    vec3 lit = mix(vLit.rgb, vec3(1.0), 0.14 * vStriped * step(0.5, fract(vStripe)));
+#ifdef STRIPED
+    vec3 lit = mix(vLit.rgb, vec3(1.0), 0.14 * step(0.5, fract(vStripe)));
     fragColor = vec4(min(lit, vec3(1.0)), vLit.a);
+#else
+    fragColor = vLit;
+#endif
 }
 )";
 
+// Two passes over the same ellipses, each by a program of its own, so that the second
+// interpolates nothing. The first keeps, in the target's alpha, one minus the darkest
+// shadow on each pixel; the second darkens each pixel by that once and puts the alpha back
+// to 1. A stack of bills or a figure's parts, one over another, so casts one shadow
+// instead of a black blot. The passes must cover the same pixels, hence the invariant
+// position.
 const char* kShadowVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec3 aCentre;
 layout(location = 2) in vec3 aRadiiAlpha;
 uniform mat4 uViewProjection;
+invariant gl_Position;
+#ifndef DARKEN
 out vec2 vLocal;
-out float vAlpha;
+flat out float vAlpha;
+#endif
 void main() {
+#ifndef DARKEN
     vLocal = aCorner;
     vAlpha = aRadiiAlpha.z;
+#endif
     vec3 p = aCentre + vec3(aCorner.x * aRadiiAlpha.x, 0.0, aCorner.y * aRadiiAlpha.y);
     gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
 
-// Two passes over the same ellipses. The first keeps, in the target's alpha, one minus
-// the darkest shadow on each pixel; the second darkens each pixel by that once and puts
-// the alpha back to 1. A stack of bills or a figure's parts, one over another, so casts
-// one shadow instead of a black blot.
 const char* kShadowFragment = R"(
+#ifndef DARKEN
 in vec2 vLocal;
-in float vAlpha;
-uniform bool uDarken;
+flat in float vAlpha;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef DARKEN
+    fragColor = vec4(0.05, 0.05, 0.12, 1.0);
+#else
     float d = length(vLocal);
-    if (uDarken) {
-        fragColor = vec4(0.05, 0.05, 0.12, 1.0);
-    } else {
-        fragColor = vec4(0.0, 0.0, 0.0, 1.0 - vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
-    }
+    fragColor = vec4(0.0, 0.0, 0.0, 1.0 - vAlpha * (1.0 - smoothstep(0.25, 1.0, d)));
+#endif
 }
 )";
 
@@ -145,8 +164,14 @@ MeshPass::~MeshPass() {
 }
 
 bool MeshPass::Init(std::string* error) {
-    if (!solid_.Build(kSolidVertex, kSolidFragment, error) ||
-        !shadow_.Build(kShadowVertex, kShadowFragment, error)) {
+    const std::string striped = "#define STRIPED\n";
+    const std::string darken = "#define DARKEN\n";
+    if (!plain_.Build(kSolidVertex, kSolidFragment, error) ||
+        !striped_.Build((striped + kSolidVertex).c_str(), (striped + kSolidFragment).c_str(),
+                        error) ||
+        !shadowAlpha_.Build(kShadowVertex, kShadowFragment, error) ||
+        !shadowDarken_.Build((darken + kShadowVertex).c_str(), (darken + kShadowFragment).c_str(),
+                             error)) {
         return false;
     }
     meshes_.Init();
@@ -204,7 +229,7 @@ void MeshPass::Draw(const SceneSnapshot& snapshot, const std::vector<glm::mat4>&
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawShadows(camera);
-    DrawTranslucent(camera);
+    DrawTranslucent();
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -296,9 +321,6 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
         }
         const Primitive primitive = ParsePrimitive(renderer.primitive);
         const int mesh = meshes_.Find(primitive, renderer.size);
-        if (static_cast<size_t>(mesh) >= byMesh_.size()) {
-            byMesh_.resize(static_cast<size_t>(mesh) + 1);
-        }
         if (seen) {
             Instance instance{
                 posed[i],
@@ -315,7 +337,11 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
                 (cuttable ? cuttableFloors_ : floorsSeen_)
                     .push_back({centre.y + extent.y, mesh, instance});
             } else {
-                byMesh_[static_cast<size_t>(mesh)].push_back({depth, instance});
+                const size_t list = ListOf(mesh, instance);
+                if (list >= byMesh_.size()) {
+                    byMesh_.resize(list + 1);
+                }
+                byMesh_[list].push_back({depth, instance});
             }
         }
 
@@ -424,28 +450,56 @@ void MeshPass::DrawSolids(const CameraView& camera) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploaded_.size() * sizeof(Instance)),
                  uploaded_.data(), GL_STREAM_DRAW);
-    solid_.Use();
-    glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       &camera.viewProjection[0][0]);
-    glUniform3fv(solid_.Uniform("uEye"), 1, &camera.eye[0]);
-    glUniform3fv(solid_.Uniform("uSun"), 1, &kSun[0]);
+    for (const GlProgram* program : {&plain_, &striped_}) {
+        program->Use();
+        glUniformMatrix4fv(program->Uniform("uViewProjection"), 1, GL_FALSE,
+                           &camera.viewProjection[0][0]);
+        glUniform3fv(program->Uniform("uEye"), 1, &camera.eye[0]);
+        glUniform3fv(program->Uniform("uSun"), 1, &kSun[0]);
+    }
+    const GlProgram* used = &striped_;
     size_t first = 0;
-    for (size_t mesh = 0; mesh < byMesh_.size(); ++mesh) {
-        const size_t count = byMesh_[mesh].size();
+    for (size_t list = 0; list < byMesh_.size(); ++list) {
+        const size_t count = byMesh_[list].size();
         if (count == 0) {
             continue;
         }
-        DrawInstances(static_cast<int>(mesh), first, count);
+        Use(ProgramFor(byMesh_[list].front().instance), &used);
+        DrawInstances(static_cast<int>(list / 2), first, count);
         first += count;
     }
-    // Runs of floors of one shape, each one draw.
+    // Sent ahead, so a software renderer's threads rasterise what stands on the floors while
+    // this one sends the floors and shadows: where the view is small, this thread sets the
+    // pace.
+    glFlush();
+    // Runs of floors of one shape and program, each one draw.
+    const auto sameDraw = [this](const Ordered& a, const Ordered& b) {
+        return a.mesh == b.mesh && &ProgramFor(a.instance) == &ProgramFor(b.instance);
+    };
     for (size_t run = 0; run < floorsSeen_.size();) {
         size_t end = run + 1;
-        while (end < floorsSeen_.size() && floorsSeen_[end].mesh == floorsSeen_[run].mesh) {
+        while (end < floorsSeen_.size() && sameDraw(floorsSeen_[end], floorsSeen_[run])) {
             ++end;
         }
+        Use(ProgramFor(floorsSeen_[run].instance), &used);
         DrawInstances(floorsSeen_[run].mesh, first + run, end - run);
         run = end;
+    }
+}
+
+// Plain and striped instances of a shape are listed apart, each list drawn by its program.
+size_t MeshPass::ListOf(int mesh, const Instance& instance) {
+    return 2 * static_cast<size_t>(mesh) + (instance.stripes[0] != 0.0f ? 1 : 0);
+}
+
+const GlProgram& MeshPass::ProgramFor(const Instance& instance) const {
+    return instance.stripes[0] != 0.0f ? striped_ : plain_;
+}
+
+void MeshPass::Use(const GlProgram& program, const GlProgram** used) {
+    if (&program != *used) {
+        program.Use();
+        *used = &program;
     }
 }
 
@@ -465,25 +519,26 @@ void MeshPass::DrawShadows(const CameraView& camera) {
     glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadows_.size() * sizeof(Shadow)),
                  shadows_.data(), GL_STREAM_DRAW);
-    shadow_.Use();
-    glUniformMatrix4fv(shadow_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       &camera.viewProjection[0][0]);
     glDisable(GL_CULL_FACE);
     const GLsizei count = static_cast<GLsizei>(shadows_.size());
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_MIN);
-    glUniform1i(shadow_.Uniform("uDarken"), 0);
+    shadowAlpha_.Use();
+    glUniformMatrix4fv(shadowAlpha_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_ONE_MINUS_DST_ALPHA, GL_DST_ALPHA, GL_ONE, GL_ZERO);
-    glUniform1i(shadow_.Uniform("uDarken"), 1);
+    shadowDarken_.Use();
+    glUniformMatrix4fv(shadowDarken_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       &camera.viewProjection[0][0]);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, kShadowCorners, count);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
 }
 
-void MeshPass::DrawTranslucent(const CameraView& camera) {
+void MeshPass::DrawTranslucent() {
     if (translucent_.empty()) {
         return;
     }
@@ -500,10 +555,9 @@ void MeshPass::DrawTranslucent(const CameraView& camera) {
     std::sort(order_.begin(), order_.end(),
               [this](size_t a, size_t b) { return translucent_[a].key > translucent_[b].key; });
     glBindVertexArray(meshArray_);
-    solid_.Use();
-    glUniformMatrix4fv(solid_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       &camera.viewProjection[0][0]);
+    const GlProgram* used = nullptr;
     for (const size_t index : order_) {
+        Use(ProgramFor(translucent_[index].instance), &used);
         PointInstances(first + index);
         const PrimitiveMeshes::Range& range = meshes_.range(translucent_[index].mesh);
         glDrawElementsInstanced(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,

@@ -16,12 +16,12 @@
 namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
-// stripes moved by its texture offset): one instanced draw per shape for the opaque ones
-// (near to far), the floors after them (highest first, less what higher floors resting on
-// them hide), so hidden pixels cost little; then soft shadows (a blurred dark ellipse under
-// each caster, on the highest floor below it, one for casters stacked on the same spot;
-// where several overlap the darkest counts, so the target needs an alpha channel), then the
-// see-through ones far to near.
+// stripes moved by its texture offset): one instanced draw per shape, plain or striped,
+// for the opaque ones (near to far), the floors after them (highest first, less what
+// higher floors resting on them hide), so hidden pixels cost little; then soft shadows (a
+// blurred dark ellipse under each caster, on the highest floor below it, one for casters
+// stacked on the same spot; where several overlap the darkest counts, so the target needs
+// an alpha channel), then the see-through ones far to near.
 class MeshPass {
 public:
     MeshPass() = default;
@@ -70,20 +70,25 @@ private:
     bool FloorFillsView(const CameraView& camera) const;
     void DrawSolids(const CameraView& camera);
     void DrawShadows(const CameraView& camera);
-    void DrawTranslucent(const CameraView& camera);
+    void DrawTranslucent();
     void DrawInstances(int mesh, size_t firstInstance, size_t count);
     void PointInstances(size_t firstInstance);
+    static size_t ListOf(int mesh, const Instance& instance);
+    const GlProgram& ProgramFor(const Instance& instance) const;
+    static void Use(const GlProgram& program, const GlProgram** used);
 
     PrimitiveMeshes meshes_;
-    GlProgram solid_;
-    GlProgram shadow_;
+    GlProgram plain_;
+    GlProgram striped_;
+    GlProgram shadowAlpha_;
+    GlProgram shadowDarken_;
     GLuint meshArray_ = 0;
     GLuint shadowArray_ = 0;
     GLuint instanceBuffer_ = 0;
     GLuint shadowBuffer_ = 0;
     GLuint cornerBuffer_ = 0;
 
-    std::vector<std::vector<Sorted>> byMesh_;
+    std::vector<std::vector<Sorted>> byMesh_;  // by ListOf
     std::vector<Instance> uploaded_;
     std::vector<Shadow> shadows_;
     std::vector<Ordered> floorsSeen_;
