@@ -46,11 +46,11 @@ constexpr float kShortcutReachRadii = 30.0f;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
 // Past this distance from the focus nobody watches closely, and on a walk with at least
-// this far still to go an agent's steering can wait two frames: it keeps its velocity, and
+// this far still to go an agent's steering can wait three frames: it keeps its velocity, and
 // its last stretch, where it stops at its point, is steered every frame.
 constexpr float kFarFromFocus = 20.0f;
 constexpr float kCoastingRemaining = 3.0f;
-constexpr uint64_t kFarSteeredEvery = 3;
+constexpr uint64_t kFarSteeredEvery = 4;
 // A walk whose next corner is this far ahead goes straight on for a while.
 constexpr float kStraightAhead = 2.0f;
 // Slower than this the crowd takes an agent as standing.
@@ -491,7 +491,7 @@ void NavigationService::ReviewProgress(NavMeshAgent& agent) {
 }
 
 // Every agent has its turn on alternate frames (by its crowd index), a far one on every
-// third; a resting one skips the other frames' updates. Only an agent standing still or on a
+// fourth; a resting one skips the other frames' updates. Only an agent standing still or on a
 // settled path rests: a new destination (the target requested) is always taken up at once.
 bool NavigationService::Rests(const NavMeshAgent& agent, bool hasFocus,
                               const glm::vec3& focus) const {

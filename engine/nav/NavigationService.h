@@ -65,7 +65,7 @@ public:
     int agentCount() const;
 
     // The object play centres on (the avatar). Agents standing still are steered every
-    // other frame, agents far from it on a long walk every third, and they coast along their
+    // other frame, agents far from it on a long walk every fourth, and they coast along their
     // paths in between; without a focus only those standing still rest.
     void SetFocus(SceneObject* object) { focus_.reset(object); }
 

@@ -223,7 +223,7 @@ TEST(NavMeshAgent, SpeedChangedMidWalkSetsThePace) {
 }
 
 // Standing agents and agents alone on a straight stretch are steered only every other
-// frame, agents far from the focus every third: their walk must keep its pace and its end
+// frame, agents far from the focus every fourth: their walk must keep its pace and its end
 // all the same, from every turn a crowd index can give.
 TEST(NavigationService, AgentsSteeredEveryOtherFrameKeepTheirPace) {
     struct Walk {
@@ -262,7 +262,7 @@ TEST(NavigationService, AgentsSteeredEveryOtherFrameKeepTheirPace) {
         defaults.speed - defaults.speed * defaults.speed / (2.0f * defaults.acceleration);
     const glm::vec3 beside(0.0f, 0.0f, 0.0f);
     const glm::vec3 farAway(0.0f, 0.0f, 60.0f);
-    for (const int standersFirst : {0, 1, 2}) {
+    for (const int standersFirst : {0, 1, 2, 3}) {
         SCOPED_TRACE("agents standing before it: " + std::to_string(standersFirst));
         const Walk unfocused = walk(nullptr, standersFirst);
         EXPECT_NEAR(unfocused.afterOneSecond, oneSecond, 0.1f);
