@@ -40,8 +40,10 @@ constexpr unsigned char kWalkFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMI
 // straightens a path a few frames later at most.
 constexpr uint64_t kShortcutEvery = 8;
 // How far, in radii, an agent looks for others and walls to keep clear of, and how far
-// ahead its path's shortcuts may reach.
-constexpr float kLookAroundRadii = 6.0f;
+// ahead its path's shortcuts may reach. Five radii still see anyone about to touch (a
+// person's two metres against the widest client's 1.1 m reach), and in a busy room each
+// agent weighs fewer neighbours.
+constexpr float kLookAroundRadii = 5.0f;
 constexpr float kShortcutReachRadii = 30.0f;
 // A transform moved by more than this since the crowd placed it was moved by game code.
 constexpr float kMovedByHand = 1e-3f;
