@@ -364,12 +364,33 @@ void Batch2D::Flush() {
     const float viewport[2] = {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y)};
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_);
+    boxes_.clear();
+    kinds_.clear();
+    for (const Run& run : runs_) {
+        for (size_t quad = run.firstQuad; quad < run.firstQuad + run.quads; ++quad) {
+            const Vertex* corner = &vertices_[quad * 4];
+            QuadBox box{corner[0].x, corner[0].y, corner[0].x, corner[0].y};
+            for (int i = 1; i < 4; ++i) {
+                box = {std::min(box.minX, corner[i].x), std::min(box.minY, corner[i].y),
+                       std::max(box.maxX, corner[i].x), std::max(box.maxY, corner[i].y)};
+            }
+            boxes_.push_back(box);
+            kinds_.push_back(static_cast<int>(run.fill));
+        }
+    }
+    GroupQuads(boxes_, kinds_, &order_, &grouped_);
+    ordered_.clear();
+    for (const uint32_t quad : order_) {
+        ordered_.insert(ordered_.end(), vertices_.begin() + quad * 4,
+                        vertices_.begin() + quad * 4 + 4);
+    }
     glBindVertexArray(array_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(Vertex)),
+                 ordered_.data(), GL_STREAM_DRAW);
     const GlProgram* used = nullptr;
-    for (const Run& run : runs_) {
+    for (const QuadRun& group : grouped_) {
+        const Run run{static_cast<Fill>(group.kind), group.first, group.count};
         const GlProgram& program = ProgramFor(run.fill);
         if (&program != used) {
             program.Use();

@@ -8,6 +8,7 @@
 
 #include "client/Gl.h"
 #include "client/GlProgram.h"
+#include "client/QuadOrder.h"
 #include "engine/Color.h"
 
 namespace client {
@@ -34,9 +35,10 @@ struct Quad2D {
 };
 
 // Quads for the interface, drawn over the 3D frame in pixel coordinates (y up), with
-// straight alpha blending. They are drawn in the order added, each run of quads of one
-// kind by a shader that does only that kind: a software rasteriser pays for every branch
-// of a shader on every pixel, and a phone's interface has millions of them.
+// straight alpha blending. They look as if drawn in the order added; quads of one kind
+// that nothing between them overlaps are drawn together, each run by a shader that does
+// only that kind: a software rasteriser pays for every branch of a shader on every pixel,
+// and a phone's interface has millions of them.
 class Batch2D {
 public:
     Batch2D() = default;
@@ -84,7 +86,12 @@ private:
     GLuint atlas_ = 0;
     glm::ivec2 viewport_{1};
     std::vector<Vertex> vertices_;
-    std::vector<Run> runs_;
+    std::vector<Run> runs_;  // in the order added
+    std::vector<QuadBox> boxes_;
+    std::vector<int> kinds_;
+    std::vector<uint32_t> order_;
+    std::vector<QuadRun> grouped_;
+    std::vector<Vertex> ordered_;
 };
 
 }  // namespace client

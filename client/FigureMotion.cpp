@@ -135,7 +135,14 @@ void FigureMotion::Pose(const SceneSnapshot& snapshot, std::vector<glm::mat4>* p
         const MeshItem& item = snapshot.meshes[i];
         if (item.figure >= 0 && !figures_[static_cast<size_t>(item.figure)].still) {
             Figure& figure = figures_[static_cast<size_t>(item.figure)];
-            const Role role = RoleOf(item, parts_[i], figure);
+            Part& part = parts_[i];
+            const std::string& name = item.renderer->gameObject().name();
+            if (part.renderer != item.renderer || part.name != name) {
+                part.renderer = item.renderer;
+                part.name = name;
+                part.named = NamedAs(name);
+            }
+            const Role role = RoleOf(part, figure);
             parts_[i].role = role;
             figure.hasLegs = figure.hasLegs || role == Role::LeftLeg || role == Role::RightLeg;
             figure.hasRightArm = figure.hasRightArm || role == Role::RightArm;
@@ -157,22 +164,34 @@ void FigureMotion::Pose(const SceneSnapshot& snapshot, std::vector<glm::mat4>* p
     }
 }
 
-FigureMotion::Role FigureMotion::RoleOf(const MeshItem& item, const Part& part,
-                                        const Figure& figure) {
+FigureMotion::Named FigureMotion::NamedAs(const std::string& text) {
+    const LowerName name(text);
+    if (name.Has({"bar", "weight", "dumbbell"})) {
+        return Named::Lifted;
+    }
+    if (name.Has({"leg", "foot"})) {
+        return Named::Leg;
+    }
+    if (name.Has({"arm", "hand"})) {
+        return Named::Arm;
+    }
+    return Named::Other;
+}
+
+FigureMotion::Role FigureMotion::RoleOf(const Part& part, const Figure& figure) {
     const glm::vec3 centre(part.local[3]);
     const bool left = centre.x < 0.0f;
     const float height = std::max(figure.high.y - figure.low.y, 1e-4f);
     const float side = std::abs(centre.x) / height;
-    const LowerName name(item.renderer->gameObject().name());
-    if (name.Has({"bar", "weight", "dumbbell"})) {
+    if (part.named == Named::Lifted) {
         return Role::Lifted;
     }
     // One piece for both legs (or arms) on the centre line moves with the body.
     const bool offCentre = side > 0.03f;
-    if (name.Has({"leg", "foot"})) {
+    if (part.named == Named::Leg) {
         return !offCentre ? Role::Body : left ? Role::LeftLeg : Role::RightLeg;
     }
-    if (name.Has({"arm", "hand"})) {
+    if (part.named == Named::Arm) {
         return !offCentre ? Role::Body : left ? Role::LeftArm : Role::RightArm;
     }
     if (figure.parts < 2) {

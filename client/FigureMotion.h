@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -28,11 +29,18 @@ public:
 
 private:
     enum class Role { Body, LeftLeg, RightLeg, LeftArm, RightArm, Lifted };
+    // What a part's name alone says it is.
+    enum class Named { Unknown, Lifted, Leg, Arm, Other };
 
     struct Part {
         glm::mat4 local{1.0f};  // in its figure's space
         glm::vec3 extent{0.0f};
         Role role = Role::Body;
+        // Its renderer's name as last read, and what that says: names seldom change,
+        // and reading one in lower case word by word, every part every frame, shows.
+        const engine::MeshRenderer* renderer = nullptr;
+        std::string name;
+        Named named = Named::Unknown;
     };
 
     // Where a figure's parts are and how they move this frame, in the figure's space.
@@ -54,7 +62,8 @@ private:
         float lift = 0.0f;   // lifted things rise by this much
     };
 
-    static Role RoleOf(const MeshItem& item, const Part& part, const Figure& figure);
+    static Named NamedAs(const std::string& name);
+    static Role RoleOf(const Part& part, const Figure& figure);
     static void Move(const FigureItem& item, Figure& figure);
     static glm::mat4 PartPose(const Part& part, const Figure& figure);
 

@@ -98,6 +98,28 @@ TEST(FigureMotion, AWalkerSwingsItsLegsBothWaysOnlyWhileWalking) {
     }
 }
 
+// One motion poses frame after frame, as the client does: a part renamed between frames
+// takes the role of its new name.
+TEST(FigureMotion, ARenamedPartPlaysItsNewRole) {
+    TestWorld world;
+    Figure figure = MakeFigure(world, "walker", true);
+    figure.animator->SetBool("IsWalking", true);
+    world.Step(10);
+    client::SceneSnapshot snapshot;
+    client::FigureMotion motion;
+    std::vector<glm::mat4> posed;
+    snapshot.Gather(world, {});
+    motion.Pose(snapshot, &posed);
+    EXPECT_GT(std::abs(Hanging(snapshot, posed, figure.leftLeg).z), 0.2f) << "a walking leg";
+
+    figure.leftLeg->gameObject().SetName("Bar");
+    world.Step(1);
+    snapshot.Gather(world, {});
+    motion.Pose(snapshot, &posed);
+    EXPECT_NEAR(Hanging(snapshot, posed, figure.leftLeg).z, 0.0f, 1e-5f) << "a bar hangs still";
+    EXPECT_GT(std::abs(Hanging(snapshot, posed, figure.rightLeg).z), 0.2f);
+}
+
 TEST(FigureMotion, APunchThrowsTheRightArmForwardForAMoment) {
     TestWorld world;
     Figure figure = MakeFigure(world, "avatar", true);
