@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/GroundDistance.h"
 #include "engine/nav/NavBox.h"
 #include "engine/nav/NavigationService.h"
 
 namespace {
 
+using engine::DistanceXZ;
 using engine::NavBox;
 using engine::NavigationService;
 using testing_support::TestWorld;
@@ -17,10 +19,6 @@ using testing_support::TestWorld;
 const NavBox kFloor{{-10.0f, -0.5f, -10.0f}, {10.0f, 0.0f, 10.0f}, true};
 const NavBox kWall{{-1.0f, 0.0f, -3.0f}, {1.0f, 2.0f, 3.0f}, false};
 const NavBox kIsland{{14.0f, -0.5f, -3.0f}, {20.0f, 0.0f, 3.0f}, true};
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 // Whether the straight line from a to b passes through the wall's footprint.
 bool CrossesWall(const glm::vec3& a, const glm::vec3& b) {

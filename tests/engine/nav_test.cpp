@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestWorld.h"
+#include "engine/GroundDistance.h"
 #include "engine/nav/CollectNavBoxes.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavigationService.h"
@@ -16,14 +17,11 @@
 
 namespace {
 
+using engine::DistanceXZ;
 using engine::NavBox;
 using engine::NavigationService;
 using engine::NavMeshAgent;
 using testing_support::TestWorld;
-
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return std::hypot(a.x - b.x, a.z - b.z);
-}
 
 bool Finite(const glm::vec3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);

@@ -8,6 +8,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/GroundDistance.h"
 #include "engine/nav/NavigationService.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -22,11 +23,9 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+using engine::DistanceXZ;
 
-float DistanceXZ(const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
+constexpr float kFrame = 1.0f / 60.0f;
 
 // Whether the straight line from `from` to `to` passes through the box.
 bool Crosses(const glm::vec3& from, const glm::vec3& to, const engine::Bounds& box) {
