@@ -121,6 +121,8 @@ constexpr float kShadowLift = 0.015f;
 constexpr float kShadowReach = 6.0f;
 constexpr int kShadowCorners = 8;
 constexpr float kFloorArea = 4.0f;  // square units; smaller flat things are pads and bills
+// Round shapes whose bounding ball is smaller on screen than this draw with fewer sides.
+constexpr float kCoarseBelowPixels = 16.0f;
 
 // Whether the renderer is striped, its stripes along its length and where they start.
 // Bands across the length look the same wherever they start across it, so only the offset
@@ -320,14 +322,17 @@ void MeshPass::Collect(const SceneSnapshot& snapshot, const std::vector<glm::mat
             continue;
         }
         const Primitive primitive = ParsePrimitive(renderer.primitive);
-        const int mesh = meshes_.Find(primitive, renderer.size);
+        const float depth = camera.Depth(centre);
+        const Detail detail = radius * camera.PixelsPerUnit(depth) < kCoarseBelowPixels
+                                  ? Detail::Coarse
+                                  : Detail::Fine;
+        const int mesh = meshes_.Find(primitive, renderer.size, detail);
         if (seen) {
             Instance instance{
                 posed[i],
                 {renderer.color.r, renderer.color.g, renderer.color.b, renderer.color.a},
                 {}};
             SetStripes(renderer, instance.stripes);
-            const float depth = camera.Depth(centre);
             if (renderer.color.a < 255) {
                 translucent_.push_back({depth, mesh, instance});
             } else if (IsFloor(extent)) {

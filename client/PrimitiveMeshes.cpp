@@ -10,11 +10,17 @@ namespace client {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int kRoundSegments = 12;
-constexpr int kSphereRings = 8;
 constexpr float kCapsuleRatioStep = 0.1f;
 // Two triangles whose normals agree this closely are halves of one flat quad.
 constexpr float kSamePlane = 0.99999f;
+
+// Sides around a round shape, and bands from pole to pole (even, so a capsule's straight
+// part meets a ring at the equator).
+struct Roundness {
+    int segments;
+    int rings;
+};
+constexpr Roundness kRoundness[2] = {{12, 8}, {8, 6}};  // by Detail
 
 // Triangles are stored counter-clockwise seen from outside. Every shape is convex around
 // the origin, so a triangle facing the origin is simply turned round.
@@ -70,61 +76,64 @@ void AddPlane(Builder& out) {
 }
 
 // A ring of vertices around the y axis.
-uint32_t Ring(Builder& out, float y, float radius) {
+uint32_t Ring(Builder& out, int segments, float y, float radius) {
     const uint32_t first = static_cast<uint32_t>(out.positions.size());
-    for (int i = 0; i < kRoundSegments; ++i) {
-        const float angle = 2.0f * kPi * static_cast<float>(i) / kRoundSegments;
+    for (int i = 0; i < segments; ++i) {
+        const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
         out.Vertex({std::cos(angle) * radius, y, std::sin(angle) * radius});
     }
     return first;
 }
 
-void JoinRings(Builder& out, uint32_t lower, uint32_t upper) {
-    for (uint32_t i = 0; i < kRoundSegments; ++i) {
-        const uint32_t next = (i + 1) % kRoundSegments;
+void JoinRings(Builder& out, uint32_t segments, uint32_t lower, uint32_t upper) {
+    for (uint32_t i = 0; i < segments; ++i) {
+        const uint32_t next = (i + 1) % segments;
         out.Quad(lower + i, lower + next, upper + next, upper + i);
     }
 }
 
-void CapRing(Builder& out, uint32_t ring, float y) {
+void CapRing(Builder& out, uint32_t segments, uint32_t ring, float y) {
     const uint32_t centre = out.Vertex({0, y, 0});
-    for (uint32_t i = 0; i < kRoundSegments; ++i) {
-        out.Triangle(centre, ring + i, ring + (i + 1) % kRoundSegments);
+    for (uint32_t i = 0; i < segments; ++i) {
+        out.Triangle(centre, ring + i, ring + (i + 1) % segments);
     }
 }
 
-void AddCylinder(Builder& out) {
-    const uint32_t bottom = Ring(out, -0.5f, 0.5f);
-    const uint32_t top = Ring(out, 0.5f, 0.5f);
-    JoinRings(out, bottom, top);
-    CapRing(out, bottom, -0.5f);
-    CapRing(out, top, 0.5f);
+void AddCylinder(Builder& out, Roundness round) {
+    const auto segments = static_cast<uint32_t>(round.segments);
+    const uint32_t bottom = Ring(out, round.segments, -0.5f, 0.5f);
+    const uint32_t top = Ring(out, round.segments, 0.5f, 0.5f);
+    JoinRings(out, segments, bottom, top);
+    CapRing(out, segments, bottom, -0.5f);
+    CapRing(out, segments, top, 0.5f);
 }
 
 // A sphere of diameter 1 split at the equator by a straight part `straight` long, all
 // squeezed to a height of 1: with straight = 0 a sphere, otherwise a capsule whose ends
 // are round once scaled to a height `ratio` times its width.
-void AddRounded(Builder& out, float ratio) {
+void AddRounded(Builder& out, Roundness round, float ratio) {
+    const auto segments = static_cast<uint32_t>(round.segments);
     const float capRadiusY = 0.5f / ratio;
     const float halfStraight = 0.5f - capRadiusY;
-    const int half = kSphereRings / 2;
+    const int half = round.rings / 2;
     std::vector<uint32_t> rings;
-    for (int i = 1; i < kSphereRings; ++i) {
-        const float polar = kPi * static_cast<float>(i) / kSphereRings;
+    for (int i = 1; i < round.rings; ++i) {
+        const float polar = kPi * static_cast<float>(i) / static_cast<float>(round.rings);
         const float y = std::cos(polar) * capRadiusY;
         const float radius = std::sin(polar) * 0.5f;
         if (i == half && halfStraight > 0.0f) {
-            rings.push_back(Ring(out, halfStraight, radius));
-            rings.push_back(Ring(out, -halfStraight, radius));
+            rings.push_back(Ring(out, round.segments, halfStraight, radius));
+            rings.push_back(Ring(out, round.segments, -halfStraight, radius));
             continue;
         }
-        rings.push_back(Ring(out, y + (i < half ? halfStraight : -halfStraight), radius));
+        rings.push_back(
+            Ring(out, round.segments, y + (i < half ? halfStraight : -halfStraight), radius));
     }
     for (size_t i = 0; i + 1 < rings.size(); ++i) {
-        JoinRings(out, rings[i], rings[i + 1]);
+        JoinRings(out, segments, rings[i], rings[i + 1]);
     }
-    CapRing(out, rings.front(), 0.5f);
-    CapRing(out, rings.back(), -0.5f);
+    CapRing(out, segments, rings.front(), 0.5f);
+    CapRing(out, segments, rings.back(), -0.5f);
 }
 
 }  // namespace
@@ -141,6 +150,29 @@ Primitive ParsePrimitive(const std::string& name) {
     return Primitive::Box;
 }
 
+UnitShape MakeShape(Primitive primitive, Detail detail, float capsuleRatio) {
+    const Roundness round = kRoundness[static_cast<int>(detail)];
+    Builder out;
+    switch (primitive) {
+        case Primitive::Box:
+            AddBox(out);
+            break;
+        case Primitive::Plane:
+            AddPlane(out);
+            break;
+        case Primitive::Cylinder:
+            AddCylinder(out, round);
+            break;
+        case Primitive::Sphere:
+            AddRounded(out, round, 1.0f);
+            break;
+        case Primitive::Capsule:
+            AddRounded(out, round, capsuleRatio);
+            break;
+    }
+    return {std::move(out.positions), std::move(out.indices)};
+}
+
 PrimitiveMeshes::~PrimitiveMeshes() {
     if (vertexBuffer_ != 0) {
         glDeleteBuffers(1, &vertexBuffer_);
@@ -151,31 +183,38 @@ PrimitiveMeshes::~PrimitiveMeshes() {
 void PrimitiveMeshes::Init() {
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    void (*makers[4])(Builder&) = {AddBox, AddPlane, AddCylinder,
-                                   [](Builder& out) { AddRounded(out, 1.0f); }};
-    for (int i = 0; i < 4; ++i) {
-        Builder shape;
-        makers[i](shape);
-        fixed_[i] = Add(shape.positions, shape.indices);
+    for (const Detail detail : {Detail::Fine, Detail::Coarse}) {
+        int* meshes = fixed_[static_cast<int>(detail)];
+        for (const Primitive primitive :
+             {Primitive::Box, Primitive::Plane, Primitive::Cylinder, Primitive::Sphere}) {
+            const int i = static_cast<int>(primitive);
+            // Boxes and planes have no curve to lose: both details share one mesh.
+            if (detail == Detail::Coarse && i < 2) {
+                meshes[i] = fixed_[0][i];
+                continue;
+            }
+            const UnitShape shape = MakeShape(primitive, detail, 1.0f);
+            meshes[i] = Add(shape.positions, shape.indices);
+        }
     }
 }
 
-int PrimitiveMeshes::Find(Primitive primitive, const glm::vec3& size) {
+int PrimitiveMeshes::Find(Primitive primitive, const glm::vec3& size, Detail detail) {
     if (primitive != Primitive::Capsule) {
-        return fixed_[static_cast<int>(primitive)];
+        return fixed_[static_cast<int>(detail)][static_cast<int>(primitive)];
     }
     const float width = std::max(std::max(size.x, size.z), 1e-4f);
     const int step =
         std::clamp(static_cast<int>(std::lround(size.y / width / kCapsuleRatioStep)), 10, 100);
     for (const CapsuleMesh& capsule : capsules_) {
-        if (capsule.ratioStep == step) {
+        if (capsule.ratioStep == step && capsule.detail == detail) {
             return capsule.mesh;
         }
     }
-    Builder shape;
-    AddRounded(shape, static_cast<float>(step) * kCapsuleRatioStep);
+    const UnitShape shape =
+        MakeShape(Primitive::Capsule, detail, static_cast<float>(step) * kCapsuleRatioStep);
     const int mesh = Add(shape.positions, shape.indices);
-    capsules_.push_back({step, mesh});
+    capsules_.push_back({step, detail, mesh});
     return mesh;
 }
 

@@ -11,6 +11,18 @@
 namespace client {
 
 enum class Primitive { Box, Plane, Cylinder, Sphere, Capsule };
+// Round shapes come fine, or coarse for those only a few pixels across: there the extra
+// sides would not show, but a software renderer would still pay for every vertex.
+enum class Detail { Fine, Coarse };
+
+// A unit shape's corners and its triangles, counter-clockwise seen from outside.
+struct UnitShape {
+    std::vector<glm::vec3> positions;
+    std::vector<uint32_t> indices;
+};
+// A capsule's round ends stay round once it is scaled to `capsuleRatio` times as tall as
+// it is wide; the other shapes ignore the ratio.
+UnitShape MakeShape(Primitive primitive, Detail detail, float capsuleRatio);
 
 // "box", "plane", "cylinder", "sphere", "capsule"; anything else draws as a box.
 Primitive ParsePrimitive(const std::string& name);
@@ -34,7 +46,7 @@ public:
 
     void Init();
     // The mesh for a primitive of the given local size (only capsules depend on it).
-    int Find(Primitive primitive, const glm::vec3& size);
+    int Find(Primitive primitive, const glm::vec3& size, Detail detail);
     const Range& range(int mesh) const { return ranges_[static_cast<size_t>(mesh)]; }
 
     // Binds the shape buffers to the vertex array that is bound (attribute 0: position,
@@ -49,6 +61,7 @@ private:
     };
     struct CapsuleMesh {
         int ratioStep;
+        Detail detail;
         int mesh;
     };
 
@@ -58,7 +71,7 @@ private:
     std::vector<uint32_t> indices_;
     std::vector<Range> ranges_;
     std::vector<CapsuleMesh> capsules_;
-    int fixed_[4] = {};
+    int fixed_[2][4] = {};  // by detail, then primitive
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
     bool dirty_ = true;
