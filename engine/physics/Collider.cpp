@@ -19,19 +19,13 @@ Bounds Collider::WorldBounds() const {
     return CachedWorldShape().bounds;
 }
 
-const detail::Shape& Collider::CachedWorldShape() const {
+const detail::Shape& Collider::RefreshShape() const {
     ShapeCache& cache = shapeCache_;
-    const uint64_t poseVersion = transform().poseVersion();
-    const glm::vec3 sizes = ShapeSizes();
-    // Bit for bit, so the cached shape is the one working it out afresh would give.
-    if (cache.poseVersion != poseVersion || !SameBits(cache.center, center) ||
-        !SameBits(cache.sizes, sizes)) {
-        cache.shape = WorldShape();
-        cache.version = NextShapeVersion();
-        cache.poseVersion = poseVersion;
-        cache.center = center;
-        cache.sizes = sizes;
-    }
+    cache.shape = WorldShape();
+    cache.version = NextShapeVersion();
+    cache.poseVersion = transform().poseVersion();
+    cache.center = center;
+    cache.sizes = ShapeSizes();
     return cache.shape;
 }
 

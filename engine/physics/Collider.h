@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/SameBits.h"
 #include "engine/physics/Bounds.h"
 #include "engine/physics/detail/RestMark.h"
 #include "engine/physics/detail/Shape.h"
@@ -33,7 +34,16 @@ public:
     virtual detail::Shape WorldShape() const = 0;
     // The same, worked out again only when the object's pose or the collider's own fields
     // have changed since the last call, so a collider that stays put costs a comparison.
-    const detail::Shape& CachedWorldShape() const;
+    // Inline, as the physics step asks it of every collider.
+    const detail::Shape& CachedWorldShape() const {
+        const ShapeCache& cache = shapeCache_;
+        // Bit for bit, so the cached shape is the one working it out afresh would give.
+        if (cache.poseVersion == transform().poseVersion() && SameBits(cache.center, center) &&
+            SameBits(cache.sizes, ShapeSizes())) {
+            return cache.shape;
+        }
+        return RefreshShape();
+    }
 
     void OnEnable() final;
     void OnDisable() final;
@@ -48,6 +58,15 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    // Asks for the cache lines the physics step reads of this collider (at most 256 bytes
+    // of it, whatever the kind).
+    void PrefetchForStep() const {
+        const char* start = reinterpret_cast<const char*>(this);
+        for (int line = 0; line < 4; ++line) {
+            __builtin_prefetch(start + 64 * line);
+        }
+    }
+    const detail::Shape& RefreshShape() const;
     uint32_t id_ = 0;  // stable within its world, never reused
     int slot_ = -1;    // index among the registered colliders, -1 when out
     struct ShapeCache {
@@ -58,7 +77,9 @@ private:
         detail::Shape shape;
     };
     mutable ShapeCache shapeCache_;
-    detail::RestMark restMark_;  // kept by the physics world's trigger grid
+    // What the trigger grid kept on it, while it is out of physics (the world holds it
+    // meanwhile).
+    detail::RestMark restMark_;
 };
 
 }  // namespace engine

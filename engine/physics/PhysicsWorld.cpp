@@ -20,6 +20,10 @@ namespace {
 // Most colliders (pads, furniture, people) are two to four units across.
 constexpr float kCellSize = 4.0f;
 
+// How many colliders ahead the proxy collection asks for memory: far enough for a load to
+// arrive, near enough that it is still cached when reached.
+constexpr size_t kLookAhead = 4;
+
 // Leaves go out before enters, so moving from one pad straight onto the next reads in order.
 enum class EventKind : uint8_t { Exit, Enter, Stay };
 
@@ -34,6 +38,9 @@ struct TriggerEvent {
 
 struct PhysicsWorld::State {
     std::vector<Collider*> colliders;
+    // What the trigger grid keeps on each registered collider, by slot: read every step in
+    // the collider order, so side by side rather than one in each collider.
+    std::vector<detail::RestMark> marks;
     std::vector<Rigidbody*> bodies;
     std::vector<detail::Proxy> proxies;
     std::vector<detail::Contact> found;     // this step's pairs
@@ -78,7 +85,19 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::State::CollectProxies() {
     proxies.clear();
-    for (Collider* collider : colliders) {
+    const size_t count = colliders.size();
+    for (size_t i = 0; i < count; ++i) {
+        // A collider, its object's flags and its pose lie in separate places: asking for
+        // those of colliders a few places ahead lets the loads overlap rather than queue.
+        if (i + 2 * kLookAhead < count) {
+            colliders[i + 2 * kLookAhead]->PrefetchForStep();
+        }
+        if (i + kLookAhead < count) {
+            const SceneObject& ahead = colliders[i + kLookAhead]->gameObject();
+            ahead.PrefetchFlags();
+            ahead.transform().PrefetchPose();
+        }
+        Collider* collider = colliders[i];
         const SceneObject& object = collider->gameObject();
         // Marked for destruction: already gone as far as overlaps are concerned.
         if (object.destroying() || !object.activeInHierarchy()) {
@@ -89,10 +108,16 @@ void PhysicsWorld::State::CollectProxies() {
             continue;
         }
         const detail::Shape& shape = collider->CachedWorldShape();
-        proxies.push_back({shape, collider, &object, &collider->restMark_,
-                           collider->shapeCache_.version, collider->id_,
-                           static_cast<uint32_t>(collider->category),
-                           static_cast<uint32_t>(collider->mask), collider->isTrigger});
+        detail::Proxy& proxy = proxies.emplace_back();
+        proxy.shape = shape;
+        proxy.collider = collider;
+        proxy.object = &object;
+        proxy.rest = &marks[i];
+        proxy.version = collider->shapeCache_.version;
+        proxy.id = collider->id_;
+        proxy.category = static_cast<uint32_t>(collider->category);
+        proxy.mask = static_cast<uint32_t>(collider->mask);
+        proxy.trigger = collider->isTrigger;
     }
 }
 
@@ -241,19 +266,25 @@ void PhysicsWorld::Register(Collider& collider) {
     }
     collider.slot_ = static_cast<int>(state_->colliders.size());
     state_->colliders.push_back(&collider);
+    state_->marks.push_back(collider.restMark_);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
     if (collider.slot_ < 0) {
         return;
     }
+    const auto slot = static_cast<size_t>(collider.slot_);
+    auto& marks = state_->marks;
+    state_->grid.Forget(marks[slot]);
+    collider.restMark_ = marks[slot];
+    marks[slot] = marks.back();
+    marks.pop_back();
     auto& list = state_->colliders;
     Collider* last = list.back();
-    list[static_cast<size_t>(collider.slot_)] = last;
+    list[slot] = last;
     last->slot_ = collider.slot_;
     list.pop_back();
     collider.slot_ = -1;
-    state_->grid.Forget(collider.restMark_);
     state_->ForgetEvents(collider);
     // Its overlaps end here, silently: enabled again inside a volume, it enters afresh.
     auto& overlaps = state_->overlaps;

@@ -45,6 +45,8 @@ public:
     uint64_t creationOrder() const { return order_; }
     // True from Destroy() until the end of the frame removes it.
     bool destroying() const { return destroying_; }
+    // Asks for the cache line of the flags above, for loops over many objects.
+    void PrefetchFlags() const { __builtin_prefetch(&activeInHierarchy_); }
 
     template <class T>
     T* GetComponent() const;

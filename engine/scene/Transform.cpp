@@ -70,11 +70,6 @@ void Transform::SetLocalScale(const glm::vec3& local) {
     }
 }
 
-uint64_t Transform::poseVersion() const {
-    CachedPose();
-    return cache_.version;
-}
-
 glm::vec3 Transform::position() const {
     if (parent_ == nullptr) {
         return localPosition_;

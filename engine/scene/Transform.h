@@ -45,7 +45,15 @@ public:
     };
     const WorldPose& worldPose() const;
     // Changes whenever the world pose may have: for caches built from it.
-    uint64_t poseVersion() const;
+    // Inline, as caches ask it of every object each step and most poses are current.
+    uint64_t poseVersion() const {
+        if (!cache_.current) {
+            CachedPose();
+        }
+        return cache_.version;
+    }
+    // Asks for the cache line poseVersion() reads, for loops over many objects.
+    void PrefetchPose() const { __builtin_prefetch(&cache_); }
 
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }

@@ -86,6 +86,7 @@ void TriggerGrid::SortOut(const std::vector<Proxy>& proxies) {
     oversizedFlags_.assign(proxies.size(), 0);
     oversized_.clear();
     candidates_ = 0;
+    uint32_t seen = 0;  // living members seen this step
     for (uint32_t i = 0; i < proxies.size(); ++i) {
         const Proxy& p = proxies[i];
         RestMark& mark = *p.rest;
@@ -97,12 +98,12 @@ void TriggerGrid::SortOut(const std::vector<Proxy>& proxies) {
         mark.mask = p.mask;
         mark.trigger = p.trigger;
         if (generation_ != 0 && mark.layer == generation_ && restAlive_[mark.slot] != 0) {
-            // The same shape as when the layer took it in, so the same cells too.
-            const Proxy& was = restProxies_[mark.slot];
-            if (was.version == p.version && was.category == p.category && was.mask == p.mask &&
-                was.trigger == p.trigger) {
+            // A member leaves at its first change, so one unchanged since the last step is
+            // as the layer took it in: the same shape, so the same cells too.
+            if (same) {
                 restSeen_[mark.slot] = stepNumber_;
                 restNow_[mark.slot] = i;
+                ++seen;
                 continue;
             }
             Kill(mark.slot);
@@ -119,7 +120,11 @@ void TriggerGrid::SortOut(const std::vector<Proxy>& proxies) {
             ++candidates_;
         }
     }
-    // Hidden or on its way to destruction: out of this step, so out of the layer.
+    // Hidden or on its way to destruction: out of this step, so out of the layer. Most
+    // steps every member is seen, and the pass is skipped.
+    if (seen == restAliveCount_) {
+        return;
+    }
     for (uint32_t slot = 0; slot < restAlive_.size(); ++slot) {
         if (restAlive_[slot] != 0 && restSeen_[slot] != stepNumber_) {
             Kill(slot);
