@@ -17,7 +17,7 @@ constexpr float kSamePlane = 0.99999f;
 // Sides around a round shape, and bands from pole to pole (even, so a capsule's straight
 // part meets a ring at the equator).
 struct Roundness {
-    int segments;
+    uint32_t segments;
     int rings;
 };
 constexpr Roundness kRoundness[2] = {{12, 8}, {8, 6}};  // by Detail
@@ -76,9 +76,9 @@ void AddPlane(Builder& out) {
 }
 
 // A ring of vertices around the y axis.
-uint32_t Ring(Builder& out, int segments, float y, float radius) {
+uint32_t Ring(Builder& out, uint32_t segments, float y, float radius) {
     const uint32_t first = static_cast<uint32_t>(out.positions.size());
-    for (int i = 0; i < segments; ++i) {
+    for (uint32_t i = 0; i < segments; ++i) {
         const float angle = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
         out.Vertex({std::cos(angle) * radius, y, std::sin(angle) * radius});
     }
@@ -100,9 +100,9 @@ void CapRing(Builder& out, uint32_t segments, uint32_t ring, float y) {
 }
 
 void AddCylinder(Builder& out, Roundness round) {
-    const auto segments = static_cast<uint32_t>(round.segments);
-    const uint32_t bottom = Ring(out, round.segments, -0.5f, 0.5f);
-    const uint32_t top = Ring(out, round.segments, 0.5f, 0.5f);
+    const uint32_t segments = round.segments;
+    const uint32_t bottom = Ring(out, segments, -0.5f, 0.5f);
+    const uint32_t top = Ring(out, segments, 0.5f, 0.5f);
     JoinRings(out, segments, bottom, top);
     CapRing(out, segments, bottom, -0.5f);
     CapRing(out, segments, top, 0.5f);
@@ -112,7 +112,7 @@ void AddCylinder(Builder& out, Roundness round) {
 // squeezed to a height of 1: with straight = 0 a sphere, otherwise a capsule whose ends
 // are round once scaled to a height `ratio` times its width.
 void AddRounded(Builder& out, Roundness round, float ratio) {
-    const auto segments = static_cast<uint32_t>(round.segments);
+    const uint32_t segments = round.segments;
     const float capRadiusY = 0.5f / ratio;
     const float halfStraight = 0.5f - capRadiusY;
     const int half = round.rings / 2;
@@ -122,12 +122,11 @@ void AddRounded(Builder& out, Roundness round, float ratio) {
         const float y = std::cos(polar) * capRadiusY;
         const float radius = std::sin(polar) * 0.5f;
         if (i == half && halfStraight > 0.0f) {
-            rings.push_back(Ring(out, round.segments, halfStraight, radius));
-            rings.push_back(Ring(out, round.segments, -halfStraight, radius));
+            rings.push_back(Ring(out, segments, halfStraight, radius));
+            rings.push_back(Ring(out, segments, -halfStraight, radius));
             continue;
         }
-        rings.push_back(
-            Ring(out, round.segments, y + (i < half ? halfStraight : -halfStraight), radius));
+        rings.push_back(Ring(out, segments, y + (i < half ? halfStraight : -halfStraight), radius));
     }
     for (size_t i = 0; i + 1 < rings.size(); ++i) {
         JoinRings(out, segments, rings[i], rings[i + 1]);
@@ -189,8 +188,9 @@ void PrimitiveMeshes::Init() {
              {Primitive::Box, Primitive::Plane, Primitive::Cylinder, Primitive::Sphere}) {
             const int i = static_cast<int>(primitive);
             // Boxes and planes have no curve to lose: both details share one mesh.
-            if (detail == Detail::Coarse && i < 2) {
-                meshes[i] = fixed_[0][i];
+            const bool curved = primitive == Primitive::Cylinder || primitive == Primitive::Sphere;
+            if (detail == Detail::Coarse && !curved) {
+                meshes[i] = fixed_[static_cast<int>(Detail::Fine)][i];
                 continue;
             }
             const UnitShape shape = MakeShape(primitive, detail, 1.0f);
