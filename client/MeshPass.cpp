@@ -433,19 +433,19 @@ void MeshPass::PointInstances(size_t firstInstance) {
 
 void MeshPass::DrawSolids(const CameraView& camera) {
     uploaded_.clear();
+    // The highest floors first: a mat over a room over the ground is nearer the camera, so
+    // the depth test spares the floor under it.
+    std::sort(floorsSeen_.begin(), floorsSeen_.end(),
+              [](const Ordered& a, const Ordered& b) { return a.key > b.key; });
+    for (const Ordered& item : floorsSeen_) {
+        uploaded_.push_back(item.instance);
+    }
     for (std::vector<Sorted>& list : byMesh_) {
         std::sort(list.begin(), list.end(),
                   [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
         for (const Sorted& item : list) {
             uploaded_.push_back(item.instance);
         }
-    }
-    // Floors go last, the highest first: whatever stands on them, and a mat over a room
-    // over the ground, is nearer the camera, so the depth test spares most of their pixels.
-    std::sort(floorsSeen_.begin(), floorsSeen_.end(),
-              [](const Ordered& a, const Ordered& b) { return a.key > b.key; });
-    for (const Ordered& item : floorsSeen_) {
-        uploaded_.push_back(item.instance);
     }
     for (const Ordered& item : translucent_) {
         uploaded_.push_back(item.instance);
@@ -463,20 +463,6 @@ void MeshPass::DrawSolids(const CameraView& camera) {
         glUniform3fv(program->Uniform("uSun"), 1, &kSun[0]);
     }
     const GlProgram* used = &striped_;
-    size_t first = 0;
-    for (size_t list = 0; list < byMesh_.size(); ++list) {
-        const size_t count = byMesh_[list].size();
-        if (count == 0) {
-            continue;
-        }
-        Use(ProgramFor(byMesh_[list].front().instance), &used);
-        DrawInstances(static_cast<int>(list / 2), first, count);
-        first += count;
-    }
-    // Sent ahead, so a software renderer's threads rasterise what stands on the floors while
-    // this one sends the floors and shadows: where the view is small, this thread sets the
-    // pace.
-    glFlush();
     // Runs of floors of one shape and program, each one draw.
     const auto sameDraw = [this](const Ordered& a, const Ordered& b) {
         return a.mesh == b.mesh && &ProgramFor(a.instance) == &ProgramFor(b.instance);
@@ -487,9 +473,26 @@ void MeshPass::DrawSolids(const CameraView& camera) {
             ++end;
         }
         Use(ProgramFor(floorsSeen_[run].instance), &used);
-        DrawInstances(floorsSeen_[run].mesh, first + run, end - run);
+        DrawInstances(floorsSeen_[run].mesh, run, end - run);
         run = end;
     }
+    // The floors, most of the view, are handed over before anything else is sent, so a
+    // software renderer's threads fill them while this one sends what stands on them,
+    // instead of waiting for it. What stands on a floor hides some of it that is then
+    // filled for nothing, but that costs the threads less than the wait did.
+    glFlush();
+    size_t first = floorsSeen_.size();
+    for (size_t list = 0; list < byMesh_.size(); ++list) {
+        const size_t count = byMesh_[list].size();
+        if (count == 0) {
+            continue;
+        }
+        Use(ProgramFor(byMesh_[list].front().instance), &used);
+        DrawInstances(static_cast<int>(list / 2), first, count);
+        first += count;
+    }
+    // Sent ahead, so the threads draw these while this one sends the shadows.
+    glFlush();
 }
 
 // Plain and striped instances of a shape are listed apart, each list drawn by its program.
@@ -547,8 +550,8 @@ void MeshPass::DrawTranslucent() {
     if (translucent_.empty()) {
         return;
     }
-    // The instance buffer holds them after the solids and floors, in the order collected; they are
-    // drawn far to near by index.
+    // The instance buffer holds them after the floors and solids, in the order collected; they
+    // are drawn far to near by index.
     size_t first = floorsSeen_.size();
     for (const std::vector<Sorted>& list : byMesh_) {
         first += list.size();

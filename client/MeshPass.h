@@ -16,9 +16,9 @@
 namespace client {
 
 // Draws every MeshRenderer as a lit, flat-shaded primitive (striped where it asks, the
-// stripes moved by its texture offset): one instanced draw per shape, plain or striped,
-// for the opaque ones (near to far), the floors after them (highest first, less what
-// higher floors resting on them hide), so hidden pixels cost little; then soft shadows (a
+// stripes moved by its texture offset): the floors first (highest first, less what higher
+// floors resting on them hide), then one instanced draw per shape, plain or striped, for
+// the other opaque ones (near to far), so hidden pixels cost little; then soft shadows (a
 // blurred dark ellipse under each caster, on the highest floor below it, one for casters
 // stacked on the same spot; where several overlap the darkest counts, so the target needs
 // an alpha channel), then the see-through ones far to near.
